@@ -1,0 +1,55 @@
+// The console host of an archive run: the pane goes to standard output as
+// it grows, messages and the progress bar to standard error.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+
+namespace stowbin::cli {
+
+struct ConsoleOptions {
+    std::string destinationFolder;  // platform path
+    std::string fileName = "backup.bup";
+    std::vector<std::string> files;  // platform paths, in the order given
+    bool rawLog = false;             // keep CRs instead of writing them as LFs
+    bool progressBar = false;
+};
+
+class ConsoleHost : public Host {
+public:
+    ConsoleHost(ConsoleOptions options, std::FILE* out, std::FILE* err);
+
+    std::string destinationFolder() const override { return m_options.destinationFolder; }
+    std::string fileName() const override { return m_options.fileName; }
+    std::int16_t listCount() const override;
+    std::string listItem(std::int16_t index) const override;
+
+    void setStatusText(std::string_view text) override;
+    void appendStatusText(std::string_view text) override;
+    void setStatusSelStart(std::int32_t) override {}
+    void refreshStatus() override { std::fflush(m_out); }
+
+    void setProgressTotalCaption(std::string_view caption) override;
+    void setProgressCaption(std::string_view caption) override;
+    void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
+    void processEvents() override;
+
+private:
+    void writeText(std::FILE* stream, std::string_view text) const;
+    void drawProgress();
+    void clearProgress();
+
+    ConsoleOptions m_options;
+    std::FILE* m_out;
+    std::FILE* m_err;
+    std::string m_totalCaption = "kB out of 0 kB";
+    std::string m_progressCaption = "0";
+    bool m_progressShown = false;
+    std::chrono::steady_clock::time_point m_lastDraw{};
+};
+
+}  // namespace stowbin::cli

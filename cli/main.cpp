@@ -1,0 +1,92 @@
+// stowbin-cli: archives the files named on the command line.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "cli/console_host.h"
+#include "engine/mod_main.h"
+#include "platform/drives.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: stowbin-cli [--dest FOLDER] [--name NAME] [--raw-log] [--quiet] FILE...\n"
+    "\n"
+    "Packs the FILEs, in the order given, into FOLDER/NAME (default: the home\n"
+    "folder and backup.bup) as a bare Huffman-coded bit stream.\n"
+    "Nothing can ever be restored from the archive.\n"
+    "\n"
+    "  --dest FOLDER  the folder the archive is written to\n"
+    "  --name NAME    the archive's file name\n"
+    "  --raw-log      write the log's carriage returns as they are\n"
+    "  --quiet        no progress bar on standard error\n"
+    "  --help         show this text\n";
+
+int usageError(const char* problem) {
+    std::fprintf(stderr, "stowbin-cli: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+// A native path, made absolute against the working folder.
+std::string absolute(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    const stowbin::platform::DriveTable drives = stowbin::platform::DriveTable::fromSystem();
+
+    stowbin::cli::ConsoleOptions options;
+    std::string destination;
+    bool quiet = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!optionsEnded && (arg == "--dest" || arg == "--name")) {
+            if (i + 1 >= argc) return usageError((arg + " needs a value").c_str());
+            (arg == "--dest" ? destination : options.fileName) = argv[++i];
+        } else if (!optionsEnded && arg == "--raw-log") {
+            options.rawLog = true;
+        } else if (!optionsEnded && arg == "--quiet") {
+            quiet = true;
+        } else if (!optionsEnded && arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            return usageError(("unknown option " + arg).c_str());
+        } else {
+            const auto platformPath = drives.toPlatform(absolute(arg));
+            if (!platformPath) return usageError(("no drive holds " + arg).c_str());
+            options.files.push_back(*platformPath);
+        }
+    }
+    if (options.files.empty()) return usageError("no files given");
+    if (options.files.size() > 32767) return usageError("more than 32767 files given");
+
+    const auto folder =
+        destination.empty() ? drives.toPlatform(drives.find('c')->root) : drives.toPlatform(absolute(destination));
+    if (!folder) return usageError("no drive holds the destination folder");
+    options.destinationFolder = *folder;
+    options.progressBar = !quiet && isatty(STDERR_FILENO);
+
+    stowbin::cli::ConsoleHost host(std::move(options), stdout, stderr);
+    if (stowbin::WouldOverwriteListedFile(host, drives)) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(stowbin::kOverwriteRefusal.size()),
+                     stowbin::kOverwriteRefusal.data());
+        return 1;
+    }
+    stowbin::ModMain module;
+    stowbin::RunArchive(module, host, drives);
+    std::fflush(stdout);
+    return module.BackupTaken ? 0 : 1;
+}

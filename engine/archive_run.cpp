@@ -1,0 +1,136 @@
+#include <string>
+#include <vector>
+
+#include "engine/archive_writer.h"
+#include "engine/frequency_pass.h"
+#include "engine/mod_main.h"
+#include "engine/packed_codes.h"
+#include "engine/progress.h"
+#include "engine/run_error.h"
+#include "engine/run_report.h"
+#include "platform/locale_text.h"
+#include "platform/paths.h"
+#include "platform/raw_file.h"
+
+namespace stowbin {
+
+namespace {
+
+constexpr std::string_view kSetUpMessage =
+    "Working... Visual Basic is painfully slow, and my coding might not be the best, so for "
+    "'big' files (that is, > 100 kb...), things might take some time.\n\n";
+
+constexpr std::size_t kReadBufferSize = 256 * 1024;
+constexpr std::size_t kWriteBufferSize = 1024 * 1024;
+
+std::string nativePath(const platform::DriveTable& drives, const std::string& path) {
+    const auto native = drives.toNative(path);
+    if (!native) throw RunError("there is no drive for '" + path + "'");
+    return *native;
+}
+
+// The two files of a run and what it has created, so that a run ending in
+// error leaves neither a staging file nor a partial archive behind.
+struct RunFiles {
+    std::string stagingNative;
+    std::string archiveNative;
+    platform::RawFile staging;
+    platform::RawFile archive;
+    bool stagingCreated = false;
+    bool archiveCreated = false;
+
+    void discard() noexcept {
+        staging = platform::RawFile();
+        archive = platform::RawFile();
+        try {
+            if (archiveCreated) platform::DeleteFile(archiveNative);
+        } catch (const platform::FileError&) {
+        }
+        try {
+            if (stagingCreated) platform::DeleteFile(stagingNative);
+        } catch (const platform::FileError&) {
+        }
+    }
+};
+
+void deleteIfExists(const std::string& native) {
+    if (platform::FileExistsNative(native)) platform::DeleteFile(native);
+}
+
+void reportError(Host& host, const std::string& description) {
+    host.appendStatusText("Error: " + description + "\n");
+    host.showMessage(description, "Error", MessageIcon::Exclamation);
+}
+
+}  // namespace
+
+void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives) {
+    RunFiles files;
+    try {
+        host.setStatusText(kSetUpMessage);
+        ByteCountTable ByteCounts{};
+        const std::string ArchivePath =
+            platform::FullPath(host.destinationFolder(), host.fileName());
+        const std::string StagingPath = ArchivePath + "_tmp";
+        files.archiveNative = nativePath(drives, ArchivePath);
+        files.stagingNative = nativePath(drives, StagingPath);
+
+        Attempt("delete", StagingPath, [&] { deleteIfExists(files.stagingNative); });
+        files.staging =
+            Attempt("create", StagingPath, [&] { return platform::RawFile::createNew(files.stagingNative); });
+        files.stagingCreated = true;
+
+        std::vector<std::uint8_t> readBuffer(kReadBufferSize);
+        const int filesRead = RunFrequencyPass(host, drives, files.staging, ByteCounts, readBuffer);
+        Attempt("write", StagingPath, [&] { files.staging.close(); });
+        if (filesRead == 0) throw RunError("Nothing could be read, so no backup file was written.");
+
+        BuildCodeTree(module.tree, ByteCounts);
+        const RunSizes sizes = ListCodingScheme(host, module.tree);
+        AnnounceWritingPass(host);
+
+        Attempt("delete", ArchivePath, [&] { deleteIfExists(files.archiveNative); });
+        files.staging =
+            Attempt("read", StagingPath, [&] { return platform::RawFile::openRead(files.stagingNative); });
+        const std::int64_t length = Attempt("read", StagingPath, [&] { return files.staging.length(); });
+        files.archive =
+            Attempt("create", ArchivePath, [&] { return platform::RawFile::createNew(files.archiveNative); });
+        files.archiveCreated = true;
+        host.setProgressTotalCaption(TotalCaption(length));
+
+        std::vector<std::uint8_t> writeBuffer(kWriteBufferSize);
+        WriteArchive(host, PackCodes(module.tree),
+                     {files.staging, StagingPath, files.archive, ArchivePath}, length, readBuffer,
+                     writeBuffer);
+        Attempt("write", ArchivePath, [&] { files.archive.close(); });
+        files.archiveCreated = false;
+        Attempt("read", StagingPath, [&] { files.staging.close(); });
+        Attempt("delete", StagingPath, [&] { platform::DeleteFile(files.stagingNative); });
+        files.stagingCreated = false;
+
+        ReportSummary(host, sizes, platform::DecimalSeparator());
+        ShowCompletion(host, ArchivePath);
+        module.BackupTaken = true;
+    } catch (const RunError& error) {
+        files.discard();
+        reportError(host, error.what());
+    } catch (const std::exception& error) {
+        files.discard();
+        reportError(host, std::string("the run stopped: ") + error.what());
+    }
+}
+
+bool WouldOverwriteListedFile(const Host& host, const platform::DriveTable& drives) {
+    const std::string ArchivePath = platform::FullPath(host.destinationFolder(), host.fileName());
+    const auto archive = drives.toNative(ArchivePath);
+    const auto staging = drives.toNative(ArchivePath + "_tmp");
+    if (!archive || !staging) return false;
+    for (int i = 0; i < host.listCount(); ++i) {
+        const auto listed = drives.toNative(host.listItem(static_cast<std::int16_t>(i)));
+        if (listed && (platform::SameFile(*listed, *archive) || platform::SameFile(*listed, *staging)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace stowbin

@@ -1,0 +1,22 @@
+// The frequency pass: every listed file that can be read is copied into the
+// staging file in list order while its byte values are counted.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/code_tree.h"
+#include "engine/host.h"
+#include "platform/drives.h"
+#include "platform/raw_file.h"
+
+namespace stowbin {
+
+// Returns how many listed files were read to their end. A file that cannot
+// be tested, opened or read, or whose bytes cannot be staged, gets its
+// "Couldn't open" line and the pass goes on; what it staged and counted
+// before the failure stays.
+int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::RawFile& staging,
+                     ByteCountTable& counts, std::vector<std::uint8_t>& buffer);
+
+}  // namespace stowbin

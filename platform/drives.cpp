@@ -1,0 +1,155 @@
+#include "platform/drives.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace stowbin::platform {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+    if (const passwd* account = getpwuid(getuid()); account != nullptr && account->pw_dir != nullptr)
+        return account->pw_dir;
+    return "/";
+}
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// /proc/mounts escapes blanks, tabs, newlines and backslashes as \ooo.
+std::string unescapeMountPath(const std::string& field) {
+    std::string path;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string octal = field.substr(i + 1, 3);
+            if (octal.find_first_not_of("01234567") == std::string::npos) {
+                path += static_cast<char>(std::stoi(octal, nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        path += field[i];
+    }
+    return path;
+}
+
+bool isVolumeMountPoint(const std::string& path) {
+    for (const char* base : {"/media/", "/run/media/", "/mnt/"})
+        if (path.starts_with(base)) return true;
+    return false;
+}
+
+// Splits the part of a path below its drive's root into names, resolving
+// "." and ".." without climbing above the root.
+std::vector<std::string_view> belowRoot(std::string_view rest, const char* separators) {
+    std::vector<std::string_view> names;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find_first_of(separators, start);
+        if (end == std::string_view::npos) end = rest.size();
+        const std::string_view name = rest.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+DriveTable::DriveTable(std::vector<Drive> drives) : m_drives(std::move(drives)) {
+    for (Drive& drive : m_drives) {
+        drive.letter = lower(drive.letter);
+        drive.root = withoutTrailingSlash(drive.root);
+    }
+}
+
+DriveTable DriveTable::fromSystem() {
+    std::vector<Drive> drives{{'c', homeDirectory()}};
+
+    std::vector<std::string> volumes;
+    std::ifstream mounts("/proc/mounts");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string device, mountPoint;
+        if (fields >> device >> mountPoint) {
+            const std::string path = unescapeMountPath(mountPoint);
+            if (isVolumeMountPoint(path)) volumes.push_back(withoutTrailingSlash(path));
+        }
+    }
+    std::sort(volumes.begin(), volumes.end());
+    volumes.erase(std::unique(volumes.begin(), volumes.end()), volumes.end());
+
+    char letter = 'd';
+    for (const std::string& volume : volumes) {
+        if (letter == 'z') break;
+        drives.push_back({letter++, volume});
+    }
+    drives.push_back({'z', "/"});
+    return DriveTable(std::move(drives));
+}
+
+const Drive* DriveTable::find(char letter) const {
+    const char wanted = lower(letter);
+    for (const Drive& drive : m_drives)
+        if (drive.letter == wanted) return &drive;
+    return nullptr;
+}
+
+std::optional<std::string> DriveTable::toNative(std::string_view platformPath) const {
+    if (platformPath.size() < 2 || platformPath[1] != ':') return std::nullopt;
+    const Drive* drive = find(platformPath[0]);
+    if (drive == nullptr) return std::nullopt;
+
+    std::string native = drive->root;
+    for (std::string_view name : belowRoot(platformPath.substr(2), "\\/")) {
+        if (native.back() != '/') native += '/';
+        native += name;
+    }
+    return native;
+}
+
+std::optional<std::string> DriveTable::toPlatform(std::string_view nativePath) const {
+    if (nativePath.empty() || nativePath[0] != '/') return std::nullopt;
+    const Drive* best = nullptr;
+    for (const Drive& drive : m_drives) {
+        const std::string& root = drive.root;
+        const bool contains =
+            root == "/" || nativePath == root ||
+            (nativePath.starts_with(root) && nativePath[root.size()] == '/');
+        if (contains && (best == nullptr || root.size() > best->root.size())) best = &drive;
+    }
+    if (best == nullptr) return std::nullopt;
+
+    std::string platformPath = DriveRoot(best->letter);
+    const std::size_t skip = best->root == "/" ? 0 : best->root.size();
+    bool first = true;
+    for (std::string_view name : belowRoot(nativePath.substr(skip), "/")) {
+        if (!first) platformPath += '\\';
+        platformPath += name;
+        first = false;
+    }
+    return platformPath;
+}
+
+std::string DriveListText(const Drive& drive) {
+    return std::string(1, drive.letter) + ": [" + drive.root + "]";
+}
+
+std::string DriveRoot(char letter) { return std::string(1, lower(letter)) + ":\\"; }
+
+}  // namespace stowbin::platform

@@ -1,0 +1,47 @@
+// The drive table: the platform's drive letters mapped onto the Linux file
+// system. Platform paths look like "c:\docs\a.txt"; native paths are the
+// real byte strings below a drive's root.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stowbin::platform {
+
+struct Drive {
+    char letter;       // lower case, 'a' to 'z'
+    std::string root;  // absolute native path, no trailing slash except for "/"
+};
+
+class DriveTable {
+public:
+    DriveTable() = default;
+    explicit DriveTable(std::vector<Drive> drives);
+
+    // c is the home directory, z the file-system root, and mount points under
+    // /media, /run/media and /mnt get d, e, ... in the order of their paths.
+    static DriveTable fromSystem();
+
+    const std::vector<Drive>& drives() const { return m_drives; }
+    const Drive* find(char letter) const;  // either case
+
+    // "c:\docs\a.txt" -> "$HOME/docs/a.txt". "." and ".." are resolved within
+    // the drive and never climb above its root. Empty when no drive matches.
+    std::optional<std::string> toNative(std::string_view platformPath) const;
+
+    // The drive with the longest root that contains the absolute path.
+    std::optional<std::string> toPlatform(std::string_view nativePath) const;
+
+private:
+    std::vector<Drive> m_drives;
+};
+
+// The text of a drive list entry: "c: [/home/ann]".
+std::string DriveListText(const Drive& drive);
+
+// "c:\" for 'c'.
+std::string DriveRoot(char letter);
+
+}  // namespace stowbin::platform

@@ -1,0 +1,57 @@
+#include "platform/folder_listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace stowbin::platform {
+
+namespace {
+
+unsigned char foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+}  // namespace
+
+bool NameLess(const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = foldCase(static_cast<unsigned char>(a[i]));
+        const unsigned char y = foldCase(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+FolderListing ListFolder(const std::string& nativePath) {
+    FolderListing listing;
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(nativePath.c_str()), closedir);
+    if (!folder) {
+        listing.error = kErrorPathNotFound;
+        return listing;
+    }
+    const int folderFd = dirfd(folder.get());
+    while (const dirent* entry = readdir(folder.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        // Classify by what a link points to, as the folder and file lists show it.
+        struct stat status {};
+        if (fstatat(folderFd, entry->d_name, &status, 0) != 0) continue;
+        if (S_ISDIR(status.st_mode))
+            listing.folders.push_back(name);
+        else if (S_ISREG(status.st_mode))
+            listing.files.push_back(name);
+    }
+    std::sort(listing.folders.begin(), listing.folders.end(), NameLess);
+    std::sort(listing.files.begin(), listing.files.end(), NameLess);
+    return listing;
+}
+
+bool DriveAvailable(const std::string& nativeRoot) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(nativeRoot.c_str()), closedir);
+    return folder && readdir(folder.get()) != nullptr;
+}
+
+}  // namespace stowbin::platform

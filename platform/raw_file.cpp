@@ -1,0 +1,105 @@
+#include "platform/raw_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_error.h"
+
+namespace stowbin::platform {
+
+RawFile::RawFile(RawFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+
+RawFile& RawFile::operator=(RawFile&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+RawFile::~RawFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+RawFile RawFile::openRead(const std::string& nativePath) {
+    // O_NONBLOCK keeps a FIFO from blocking the open; a regular file ignores it.
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw FileError(errno);
+    RawFile file(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) throw FileError(errno);
+    if (!S_ISREG(status.st_mode)) throw FileError(EINVAL);
+    if (::fcntl(fd, F_SETFL, 0) != 0) throw FileError(errno);
+    return file;
+}
+
+RawFile RawFile::createNew(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    if (fd < 0) throw FileError(errno);
+    return RawFile(fd);
+}
+
+std::int64_t RawFile::length() const {
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) throw FileError(errno);
+    return status.st_size;
+}
+
+std::size_t RawFile::read(void* buffer, std::size_t size) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(m_fd, out + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void RawFile::writeAll(const void* data, std::size_t size) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, in, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        if (n == 0) throw FileError(EIO);
+        in += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void RawFile::close() {
+    if (m_fd < 0) return;
+    const int fd = m_fd;
+    m_fd = -1;
+    // The descriptor is gone whatever close reports, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) throw FileError(errno);
+}
+
+void DeleteFile(const std::string& nativePath) {
+    if (::unlink(nativePath.c_str()) != 0) throw FileError(errno);
+}
+
+bool FileExistsNative(const std::string& nativePath) {
+    struct stat status {};
+    return ::stat(nativePath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace stowbin::platform

@@ -1,0 +1,51 @@
+// Raw, unbuffered access to one open file: the stand-in for a numbered file.
+// Callers read and write whole buffers; every short transfer is resumed and
+// every failure raises FileError.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace stowbin::platform {
+
+class RawFile {
+public:
+    RawFile() = default;
+    RawFile(RawFile&& other) noexcept;
+    RawFile& operator=(RawFile&& other) noexcept;
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+    ~RawFile();  // closes without reporting; call close() to see errors
+
+    // Opens a regular file for reading without blocking on special files:
+    // anything that is not a regular file fails with EINVAL.
+    static RawFile openRead(const std::string& nativePath);
+
+    // Creates a new file for writing. An existing entry at the path, a
+    // symlink included, is never opened or followed: creation fails instead.
+    static RawFile createNew(const std::string& nativePath);
+
+    bool isOpen() const { return m_fd >= 0; }
+    std::int64_t length() const;
+
+    // Reads up to size bytes; fewer only at the end of the file.
+    std::size_t read(void* buffer, std::size_t size);
+    void writeAll(const void* data, std::size_t size);
+    void close();
+
+private:
+    explicit RawFile(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
+// Deletes the directory entry at the path (a link itself, not its target).
+void DeleteFile(const std::string& nativePath);
+
+// True for an existing entry that is not a folder, following links.
+bool FileExistsNative(const std::string& nativePath);
+
+// The same device and inode, following links; false if either is missing.
+bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace stowbin::platform
