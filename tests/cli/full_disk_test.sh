@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A real full disk: a small tmpfs in a private mount namespace holds the
+# destination. Usage: full_disk_test.sh STOWBIN_CLI
+set -u
+cli=$(readlink -f "$1")
+
+if [ "${2:-}" != --inside ]; then
+    for prefix in "unshare -m" "unshare -Urm"; do
+        if $prefix true 2>/dev/null; then exec $prefix bash "$0" "$cli" --inside; fi
+    done
+    echo "SKIP: no private mount namespace here"
+    exit 77
+fi
+
+work=$(mktemp -d)
+trap 'umount "$work/full" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/full"
+mount -t tmpfs -o size=1m,mode=0777 none "$work/full" || { echo "SKIP: cannot mount tmpfs"; exit 77; }
+export HOME=$work/home LC_ALL=C
+
+passed=0 failed=0
+check() {  # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what"; fi
+}
+
+# Pass 2: the staging file fits, the archive beside it does not.
+head -c 700000 /dev/urandom >"$work/home/random.bin"
+cp "$work/home/random.bin" "$work/random.copy"
+"$cli" --quiet --dest "$work/full" "$work/home/random.bin" >"$work/out2" 2>"$work/err2"
+status=$?
+check "pass 2: exit status 1" [ "$status" = 1 ]
+check "pass 2: error line" grep -q "^Compressing and writing to file... Error: couldn't write 'z:.*backup.bup': No space left on device$" "$work/out2"
+check "pass 2: message" grep -q "^couldn't write 'z:.*backup.bup': No space left on device$" "$work/err2"
+check "pass 2: no archive left" [ ! -e "$work/full/backup.bup" ]
+check "pass 2: no staging file left" [ ! -e "$work/full/backup.bup_tmp" ]
+check "pass 2: source unchanged" cmp -s "$work/home/random.bin" "$work/random.copy"
+
+# Pass 1: the staging file itself runs out of space; the file is logged and
+# nothing else could be read.
+head -c 2000000 /dev/urandom >"$work/home/big.bin"
+"$cli" --quiet --dest "$work/full" "$work/home/big.bin" >"$work/out1" 2>"$work/err1"
+status=$?
+check "pass 1: exit status 1" [ "$status" = 1 ]
+check "pass 1: partial line" grep -q "^Reading 'c:\\\\big.bin'... Couldn't open 'c:\\\\big.bin'$" "$work/out1"
+check "pass 1: error line" grep -q "^Error: Nothing could be read, so no backup file was written.$" "$work/out1"
+check "pass 1: no staging file left" [ ! -e "$work/full/backup.bup_tmp" ]
+
+# No inode left: the staging file cannot even be created.
+umount "$work/full"
+mount -t tmpfs -o size=1m,nr_inodes=1 none "$work/full"
+"$cli" --quiet --dest "$work/full" "$work/home/random.bin" >"$work/out3" 2>"$work/err3"
+status=$?
+check "no inode: exit status 1" [ "$status" = 1 ]
+check "no inode: error line" grep -q "^Error: couldn't create 'z:.*backup.bup_tmp': No space left on device$" "$work/out3"
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

@@ -1,0 +1,342 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/mod_main.h"
+#include "tests/support/decoder.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace stowbin {
+namespace {
+
+using test::HostCall;
+using test::ReadFile;
+
+const std::string kSetUp =
+    "Working... Visual Basic is painfully slow, and my coding might not be the best, so for "
+    "'big' files (that is, > 100 kb...), things might take some time.\n\n";
+
+class ArchiveRun : public testing::Test {
+protected:
+    ArchiveRun() : drives({{'c', dir.path()}}) {}
+
+    void run() { RunArchive(*module, host, drives); }
+    bool exists(const std::string& name) const { return dir.exists(name); }
+
+    test::TempDir dir;
+    platform::DriveTable drives;
+    test::RecordingHost host;
+    std::unique_ptr<ModMain> module = std::make_unique<ModMain>();
+};
+
+TEST_F(ArchiveRun, WholeRunLogsEveryStageInThePane) {
+    dir.write("a.txt", "abracadabra");
+    dir.write("c.txt", "\n");
+    host.files = {"c:\\a.txt", "c:\\b.txt", "c:\\c.txt"};
+    host.pane = "left over from before";
+    run();
+
+    EXPECT_EQ(host.pane, kSetUp +
+                             "Reading 'c:\\a.txt'... done\n"
+                             "Couldn't open 'c:\\b.txt'\n"
+                             "Reading 'c:\\c.txt'... done\n"
+                             "\n"
+                             "Coding scheme:\n"
+                             "Char\tASCII\tFrequency\tCode\n"
+                             "[10]\t10\t1\t\t1100\n"
+                             "a\t97\t5\t\t0\n"
+                             "b\t98\t2\t\t101\n"
+                             "c\t99\t1\t\t1101\n"
+                             "d\t100\t1\t\t100\n"
+                             "r\t114\t2\t\t111\n"
+                             "\n"
+                             "Compressing and writing to file... done\n"
+                             "\n"
+                             "Original size: \t12 bytes\r"
+                             "Zipped size: \t3 bytes\r"
+                             "Compression: \t75%\r");
+    EXPECT_EQ(ReadFile(dir.file("backup.bup")), "\x5E\xD4\x5E\xC0");
+    EXPECT_FALSE(exists("backup.bup_tmp"));
+    EXPECT_TRUE(module->BackupTaken);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].title, "Archiving complete");
+    EXPECT_NE(host.messages[0].prompt.find("copy 'c:\\backup.bup' to a safe"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.file("a.txt")), "abracadabra");
+}
+
+TEST_F(ArchiveRun, BackupIsTakenOnlyOnceTheMessageIsClosed) {
+    dir.write("a.txt", "ab");
+    host.files = {"c:\\a.txt"};
+    bool takenWhileShown = true;
+    host.onCall = [&](const HostCall& call) {
+        if (call.kind == HostCall::Message) takenWhileShown = module->BackupTaken;
+    };
+    run();
+    EXPECT_FALSE(takenWhileShown);
+    EXPECT_TRUE(module->BackupTaken);
+}
+
+TEST_F(ArchiveRun, ArchivePathFollowsTheDriveRootRule) {
+    std::filesystem::create_directories(dir.file("Data/Backups"));
+    dir.write("a.txt", "ab");
+    host.files = {"c:\\a.txt"};
+    host.folder = "c:\\Data\\Backups";
+    run();
+    EXPECT_EQ(ReadFile(dir.file("Data/Backups/backup.bup")), "\x40");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].prompt.find("'c:\\Data\\Backups\\backup.bup'"), std::string::npos);
+}
+
+TEST_F(ArchiveRun, OldStagingFileAndLongerOldArchiveAreReplaced) {
+    dir.write("backup.bup_tmp", std::string(5000, 'x'));
+    dir.write("backup.bup", std::string(3000, 'y'));
+    dir.write("a.txt", "abracadabra\n");
+    host.files = {"c:\\a.txt"};
+    std::string staged;
+    host.onCall = [&](const HostCall& call) {
+        if (call.kind == HostCall::Refresh && staged.empty())
+            staged = ReadFile(dir.file("backup.bup_tmp"));
+    };
+    run();
+    EXPECT_EQ(staged, "abracadabra\n");
+    EXPECT_EQ(ReadFile(dir.file("backup.bup")), "\x5E\xD4\x5E\xC0");
+    EXPECT_FALSE(exists("backup.bup_tmp"));
+}
+
+TEST_F(ArchiveRun, FileThatShrinksWhileReadIsLoggedAndTheRunGoesOn) {
+    dir.write("a.txt", "abc");
+    const std::string big = dir.write("big.bin", std::string(8 << 20, 'q'));
+    dir.write("c.txt", "cab");
+    host.files = {"c:\\a.txt", "c:\\big.bin", "c:\\c.txt"};
+    std::string staged;
+    host.onCall = [&](const HostCall& call) {
+        if (call.kind == HostCall::Caption && call.text == "1") {
+            ASSERT_EQ(truncate(big.c_str(), 0), 0);
+        }
+        if (call.kind == HostCall::Append && call.text.starts_with("\nCompressing"))
+            staged = ReadFile(dir.file("backup.bup_tmp"));
+    };
+    run();
+
+    const std::string log = host.pane.substr(kSetUp.size());
+    EXPECT_TRUE(log.starts_with("Reading 'c:\\a.txt'... done\n"
+                                "Reading 'c:\\big.bin'... Couldn't open 'c:\\big.bin'\n"
+                                "Reading 'c:\\c.txt'... done\n\nCoding scheme:\n"))
+        << log.substr(0, 200);
+    // What was staged before the failure stays, and the next file follows it.
+    ASSERT_GT(staged.size(), 3u + 1024u);
+    ASSERT_LT(staged.size(), 6u + (8u << 20));
+    EXPECT_EQ(staged.substr(0, 3), "abc");
+    EXPECT_EQ(staged.substr(3, staged.size() - 6), std::string(staged.size() - 6, 'q'));
+    EXPECT_EQ(staged.substr(staged.size() - 3), "cab");
+    EXPECT_EQ(test::DecodeArchive(module->tree, ReadFile(dir.file("backup.bup")),
+                                  static_cast<std::int64_t>(staged.size())),
+              staged);
+    EXPECT_TRUE(module->BackupTaken);
+}
+
+TEST_F(ArchiveRun, SpecialFilesAndFoldersAreNotOpened) {
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    std::filesystem::create_symlink("/dev/null", dir.file("device"));
+    std::filesystem::create_symlink(dir.file("fifo"), dir.file("fifo-link"));
+    dir.write("a.txt", "ab");
+    host.files = {"c:\\device", "c:\\fifo", "c:\\fifo-link", "c:\\folder", "c:\\a.txt"};
+    run();
+    EXPECT_TRUE(host.pane.starts_with(kSetUp +
+                                      "Couldn't open 'c:\\device'\n"
+                                      "Couldn't open 'c:\\fifo'\n"
+                                      "Couldn't open 'c:\\fifo-link'\n"
+                                      "Couldn't open 'c:\\folder'\n"
+                                      "Reading 'c:\\a.txt'... done\n"));
+    EXPECT_TRUE(module->BackupTaken);
+}
+
+TEST_F(ArchiveRun, OneDistinctValueGetsTheOneBitCodeZero) {
+    dir.write("a.txt", "aaaa");
+    host.files = {"c:\\a.txt"};
+    run();
+    EXPECT_NE(host.pane.find("Char\tASCII\tFrequency\tCode\na\t97\t4\t\t0\n\n"), std::string::npos);
+    EXPECT_TRUE(host.pane.ends_with(
+        "Original size: \t4 bytes\rZipped size: \t0 bytes\rCompression: \t100%\r"));
+    EXPECT_EQ(ReadFile(dir.file("backup.bup")), std::string(1, '\0'));
+    EXPECT_TRUE(module->BackupTaken);
+}
+
+TEST_F(ArchiveRun, EmptyFilesGiveAnEmptyArchive) {
+    dir.write("empty", "");
+    host.files = {"c:\\empty"};
+    run();
+    EXPECT_EQ(host.pane, kSetUp +
+                             "Reading 'c:\\empty'... done\n"
+                             "\nCoding scheme:\nChar\tASCII\tFrequency\tCode\n"
+                             "\nCompressing and writing to file... done\n\n"
+                             "Original size: \t0 bytes\rZipped size: \t0 bytes\rCompression: \t0%\r");
+    EXPECT_EQ(ReadFile(dir.file("backup.bup")), "");
+    EXPECT_EQ(host.texts(HostCall::TotalCaption),
+              (std::vector<std::string>{"kB out of 0 kB", "kB out of 0 kB"}));
+    EXPECT_TRUE(module->BackupTaken);
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string folder;
+    bool archiveIsFolder;
+    bool sourceMissing;
+    std::string line;
+};
+
+class ArchiveRunErrors : public ArchiveRun, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ArchiveRunErrors, EndTheRunAndLeaveNothingBehind) {
+    const ErrorCase& c = GetParam();
+    if (c.archiveIsFolder) std::filesystem::create_directory(dir.file("backup.bup"));
+    if (!c.sourceMissing) dir.write("a.txt", "abracadabra\n");
+    host.folder = c.folder;
+    host.files = {"c:\\a.txt"};
+    run();
+
+    EXPECT_TRUE(host.pane.ends_with("Error: " + c.line + "\n")) << host.pane;
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].prompt, c.line);
+    EXPECT_EQ(host.messages[0].title, "Error");
+    EXPECT_EQ(host.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_FALSE(module->BackupTaken);
+    EXPECT_FALSE(exists("backup.bup_tmp"));
+    EXPECT_EQ(std::filesystem::is_directory(dir.file("backup.bup")), c.archiveIsFolder);
+    EXPECT_EQ(exists("backup.bup"), c.archiveIsFolder);
+    if (!c.sourceMissing) {
+        EXPECT_EQ(ReadFile(dir.file("a.txt")), "abracadabra\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveRunErrors,
+    testing::Values(
+        ErrorCase{"MissingFolder", "c:\\nope", false, false,
+                  "couldn't create 'c:\\nope\\backup.bup_tmp': No such file or directory"},
+        ErrorCase{"NoSuchDrive", "q:\\", false, false, "there is no drive for 'q:\\backup.bup'"},
+        ErrorCase{"ArchiveIsAFolder", "c:\\", true, false,
+                  "couldn't create 'c:\\backup.bup': File exists"},
+        ErrorCase{"NothingReadable", "c:\\", false, true,
+                  "Nothing could be read, so no backup file was written."}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST_F(ArchiveRun, RefusesWhenTheArchiveWouldOverwriteAListedFile) {
+    dir.write("a.txt", "a");
+    dir.write("b.txt", "b");
+    dir.write("x.bup_tmp", "x");
+    ASSERT_EQ(link(dir.file("a.txt").c_str(), dir.file("hard").c_str()), 0);
+    std::filesystem::create_symlink(dir.file("a.txt"), dir.file("soft"));
+    host.files = {"c:\\a.txt", "c:\\x.bup_tmp"};
+    struct Case {
+        std::string name;
+        bool refused;
+    };
+    for (const Case& c : {Case{"a.txt", true}, Case{"hard", true}, Case{"soft", true},
+                          Case{"x.bup", true}, Case{"a.txt_tmp", false}, Case{"b.txt", false},
+                          Case{"new.bup", false}}) {
+        host.name = c.name;
+        EXPECT_EQ(WouldOverwriteListedFile(host, drives), c.refused) << c.name;
+    }
+}
+
+// Captions and event processing of both passes for files of these sizes.
+struct ProgressCase {
+    std::vector<std::size_t> sizes;
+    std::vector<std::string> totals;   // lblCurrentFileProgressP, in order
+    std::vector<int> pass1Marks;       // lblCurrentFileProgress during pass 1
+    std::vector<int> pass2Marks;
+};
+
+class ArchiveRunProgress : public ArchiveRun, public testing::WithParamInterface<ProgressCase> {};
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> values;
+    for (int v = from; v <= to; ++v) values.push_back(v);
+    return values;
+}
+
+TEST_P(ArchiveRunProgress, MarksFallAfterEach1024Bytes) {
+    const ProgressCase& c = GetParam();
+    std::mt19937 random(3);
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+        std::string bytes(c.sizes[i], '\0');
+        for (char& b : bytes) b = static_cast<char>(random() % 7);
+        const std::string name = "f" + std::to_string(i);
+        dir.write(name, bytes);
+        host.files.push_back("c:\\" + name);
+    }
+    run();
+    ASSERT_TRUE(module->BackupTaken);
+
+    EXPECT_EQ(host.texts(HostCall::TotalCaption), c.totals);
+    // Every caption change is followed at once by event processing; besides
+    // those, events are processed once per file and once after the summary.
+    std::vector<int> marks;
+    std::size_t events = 0;
+    for (std::size_t i = 0; i < host.calls.size(); ++i) {
+        if (host.calls[i].kind == HostCall::Caption) {
+            marks.push_back(std::stoi(host.calls[i].text));
+            ASSERT_LT(i + 1, host.calls.size());
+            EXPECT_EQ(host.calls[i + 1].kind, HostCall::Events);
+        }
+        if (host.calls[i].kind == HostCall::Events) ++events;
+    }
+    std::vector<int> expected = c.pass1Marks;
+    expected.insert(expected.end(), c.pass2Marks.begin(), c.pass2Marks.end());
+    EXPECT_EQ(marks, expected);
+    EXPECT_EQ(events, marks.size() + c.sizes.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveRunProgress,
+    testing::Values(
+        ProgressCase{{1023}, {"kB out of 0 kB", "kB out of 0 kB"}, {}, {}},
+        ProgressCase{{1024}, {"kB out of 1 kB", "kB out of 1 kB"}, {}, {}},
+        ProgressCase{{1025}, {"kB out of 1 kB", "kB out of 1 kB"}, {1}, {1}},
+        ProgressCase{{2048}, {"kB out of 2 kB", "kB out of 2 kB"}, {1}, {1}},
+        ProgressCase{{3073}, {"kB out of 3 kB", "kB out of 3 kB"}, {1, 2, 3}, {1, 2, 3}},
+        ProgressCase{{10240, 500},
+                     {"kB out of 10 kB", "kB out of 0 kB", "kB out of 10 kB"},
+                     range(1, 9),
+                     range(1, 10)},
+        ProgressCase{{600, 600, 600}, {"kB out of 0 kB", "kB out of 0 kB", "kB out of 0 kB",
+                                       "kB out of 1 kB"}, {}, {1}},
+        ProgressCase{{1 << 20}, {"kB out of 1024 kB", "kB out of 1024 kB"}, range(1, 1023),
+                     range(1, 1023)}));
+
+TEST_F(ArchiveRun, RandomRunsDecodeToTheStagedStream) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        host = test::RecordingHost();
+        std::string staged;
+        const int fileCount = 1 + static_cast<int>(random() % 4);
+        for (int f = 0; f < fileCount; ++f) {
+            const std::size_t size = random() % (round < 20 ? 5000 : 700000);
+            std::geometric_distribution<int> skew(0.01 + (random() % 100) / 100.0);
+            std::string bytes(size, '\0');
+            for (char& b : bytes) b = static_cast<char>(std::min(skew(random), 255));
+            const std::string name = "r" + std::to_string(f);
+            dir.write(name, bytes);
+            host.files.push_back("c:\\" + name);
+            staged += bytes;
+        }
+        run();
+        ASSERT_TRUE(module->BackupTaken);
+        EXPECT_EQ(test::DecodeArchive(module->tree, ReadFile(dir.file("backup.bup")),
+                                      static_cast<std::int64_t>(staged.size())),
+                  staged);
+    }
+}
+
+}  // namespace
+}  // namespace stowbin

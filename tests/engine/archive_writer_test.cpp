@@ -1,0 +1,122 @@
+#include "engine/archive_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/code_tree.h"
+#include "engine/packed_codes.h"
+#include "platform/raw_file.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace stowbin {
+namespace {
+
+using test::ReadFile;
+using test::RecordingHost;
+using test::TempDir;
+
+// Packs bit by bit, one output byte whenever eight bits are gathered, the
+// last byte padded with zero bits: the plain reading of the format.
+std::string referencePack(const CodeTree& tree, const std::string& stream) {
+    std::string out;
+    unsigned buffer = 0;
+    int count = 0;
+    for (unsigned char b : stream) {
+        const CodeNode& leaf = tree.NodeTable[b];
+        for (int k = 0; k < leaf.CodeLength; ++k) {
+            buffer = buffer * 2 + static_cast<unsigned>(leaf.CodeBits[k]);
+            if (++count > 7) {
+                out += static_cast<char>(buffer);
+                buffer = 0;
+                count = 0;
+            }
+        }
+    }
+    if (count != 0) out += static_cast<char>(buffer << (8 - count));
+    return out;
+}
+
+// Runs the writing pass over `stream` with the codes of `counts`.
+std::string writeWithCodes(const CodeTree& tree, const std::string& stream,
+                           std::size_t bufferSize = 4096) {
+    TempDir dir;
+    const std::string stagingPath = dir.write("staging", stream);
+    platform::RawFile staging = platform::RawFile::openRead(stagingPath);
+    platform::RawFile archive = platform::RawFile::createNew(dir.file("archive"));
+    RecordingHost host;
+    std::vector<std::uint8_t> in(bufferSize), out(bufferSize);
+    const std::string stagingName = "c:\\staging", archiveName = "c:\\archive";
+    WriteArchive(host, PackCodes(tree), {staging, stagingName, archive, archiveName},
+                 static_cast<std::int64_t>(stream.size()), in, out);
+    archive.close();
+    return ReadFile(dir.file("archive"));
+}
+
+ByteCountTable countsOf(const std::string& text) {
+    ByteCountTable counts{};
+    for (unsigned char c : text) ++counts[c];
+    return counts;
+}
+
+TEST(ArchiveWriter, AbracadabraGivesTheKnownBytes) {
+    auto tree = std::make_unique<CodeTree>();
+    BuildCodeTree(*tree, countsOf("abracadabra\n"));
+    EXPECT_EQ(writeWithCodes(*tree, "abracadabra\n"), "\x5E\xD4\x5E\xC0");
+}
+
+TEST(ArchiveWriter, WholeBytesGetNoExtraByteAndLeftoverBitsArePaddedWithZeros) {
+    auto tree = std::make_unique<CodeTree>();
+    ByteCountTable counts{};
+    counts['a'] = 1;
+    counts['b'] = 1;  // a = 0, b = 1
+    BuildCodeTree(*tree, counts);
+    EXPECT_EQ(writeWithCodes(*tree, "babababa"), "\xAA");
+    EXPECT_EQ(writeWithCodes(*tree, "bbbbbbbbb"), "\xFF\x80");
+    EXPECT_EQ(writeWithCodes(*tree, "b"), "\x80");
+    EXPECT_EQ(writeWithCodes(*tree, ""), "");
+}
+
+// Codes of up to 43 bits from Fibonacci counts: codes cross byte and word
+// borders and take the long path.
+TEST(ArchiveWriter, LongCodesMatchTheBitByBitPacking) {
+    ByteCountTable counts{};
+    std::int64_t a = 1, b = 1;
+    for (int v = 0; v < 44; ++v) {
+        counts[v] = a;
+        const std::int64_t next = a + b;
+        a = b;
+        b = next;
+    }
+    auto tree = std::make_unique<CodeTree>();
+    BuildCodeTree(*tree, counts);
+    std::mt19937 random(7);
+    std::string stream;
+    for (int i = 0; i < 20000; ++i) stream += static_cast<char>(random() % 44);
+    for (std::size_t bufferSize : {std::size_t{64}, std::size_t{4096}}) {
+        SCOPED_TRACE(bufferSize);
+        EXPECT_EQ(writeWithCodes(*tree, stream, bufferSize), referencePack(*tree, stream));
+    }
+}
+
+TEST(ArchiveWriter, RandomStreamsMatchTheBitByBitPacking) {
+    std::mt19937 random(11);
+    auto tree = std::make_unique<CodeTree>();
+    for (int round = 0; round < 60; ++round) {
+        const int alphabet = 2 + static_cast<int>(random() % 255);
+        std::string stream;
+        const std::size_t size = random() % 50000;
+        std::geometric_distribution<int> skew(round % 3 == 0 ? 0.5 : 0.02);
+        for (std::size_t i = 0; i < size; ++i)
+            stream += static_cast<char>(std::min(skew(random), alphabet - 1));
+        BuildCodeTree(*tree, countsOf(stream));
+        EXPECT_EQ(writeWithCodes(*tree, stream, 256 + random() % 8192), referencePack(*tree, stream))
+            << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace stowbin
