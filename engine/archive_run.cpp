@@ -1,5 +1,4 @@
 #include <string>
-#include <vector>
 
 #include "engine/archive_writer.h"
 #include "engine/frequency_pass.h"
@@ -8,6 +7,7 @@
 #include "engine/progress.h"
 #include "engine/run_error.h"
 #include "engine/run_report.h"
+#include "engine/workers.h"
 #include "platform/locale_text.h"
 #include "platform/paths.h"
 #include "platform/raw_file.h"
@@ -19,9 +19,6 @@ namespace {
 constexpr std::string_view kSetUpMessage =
     "Working... Visual Basic is painfully slow, and my coding might not be the best, so for "
     "'big' files (that is, > 100 kb...), things might take some time.\n\n";
-
-constexpr std::size_t kReadBufferSize = 256 * 1024;
-constexpr std::size_t kWriteBufferSize = 1024 * 1024;
 
 std::string nativePath(const platform::DriveTable& drives, const std::string& path) {
     const auto native = drives.toNative(path);
@@ -80,8 +77,8 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
             Attempt("create", StagingPath, [&] { return platform::RawFile::createNew(files.stagingNative); });
         files.stagingCreated = true;
 
-        std::vector<std::uint8_t> readBuffer(kReadBufferSize);
-        const int filesRead = RunFrequencyPass(host, drives, files.staging, ByteCounts, readBuffer);
+        Workers workers(module.WorkerThreads != 0 ? module.WorkerThreads : DefaultWorkerThreads());
+        const int filesRead = RunFrequencyPass(host, drives, files.staging, ByteCounts, workers);
         Attempt("write", StagingPath, [&] { files.staging.close(); });
         if (filesRead == 0) throw RunError("Nothing could be read, so no backup file was written.");
 
@@ -98,10 +95,8 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         files.archiveCreated = true;
         host.setProgressTotalCaption(TotalCaption(length));
 
-        std::vector<std::uint8_t> writeBuffer(kWriteBufferSize);
         WriteArchive(host, PackCodes(module.tree),
-                     {files.staging, StagingPath, files.archive, ArchivePath}, length, readBuffer,
-                     writeBuffer);
+                     {files.staging, StagingPath, files.archive, ArchivePath}, length, workers);
         Attempt("write", ArchivePath, [&] { files.archive.close(); });
         files.archiveCreated = false;
         Attempt("read", StagingPath, [&] { files.staging.close(); });

@@ -1,9 +1,15 @@
 #include "engine/archive_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <deque>
+#include <future>
+#include <vector>
 
+#include "engine/bit_joiner.h"
 #include "engine/bit_writer.h"
+#include "engine/encoder.h"
 #include "engine/progress.h"
 #include "engine/run_error.h"
 #include "platform/file_error.h"
@@ -12,70 +18,80 @@ namespace stowbin {
 
 namespace {
 
-// The rare code of more than 32 bits goes out word by word.
-void putLongCode(BitWriter& bits, const PackedCodes& codes, std::uint8_t value) {
-    const unsigned length = codes.length[value];
-    unsigned k = 0;
-    for (; k + 32 <= length; k += 32) bits.put(codes.words[value][k / 32], 32);
-    if (k < length) bits.put(codes.words[value][k / 32], length - k);
+constexpr std::size_t kChunksInFlight = 8;
+constexpr std::size_t kJoinBufferSize = 1024 * 1024;
+
+// The chunk size keeps a chunk's coded bits within about a MiB, whatever
+// the longest code.
+std::size_t chunkSizeFor(const PackedCodes& codes) {
+    const auto longest = static_cast<std::size_t>(std::max(codes.maxLength, 8));
+    return std::clamp<std::size_t>(8 * 1024 * 1024 / longest, 4096, 512 * 1024);
 }
 
-// Codes a block whose worst-case output fits the space behind bits.out.
-void encodeBlock(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* data,
-                 std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint64_t entry = codes.entry[data[i]];
-        const auto length = static_cast<unsigned>(entry & 0xFF);
-        if (length != 0) [[likely]]
-            bits.put(static_cast<std::uint32_t>(entry >> 8), length);
-        else
-            putLongCode(bits, codes, data[i]);
-    }
-}
+// One chunk of the staged stream: read by the caller, coded on the pool
+// into bits of its own, joined and written in order by the ordered thread.
+struct Chunk {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> coded;
+    std::uint64_t codedBits = 0;
+    std::future<void> encoded;
+    std::future<void> written;
+    std::int64_t end = 0;  // the stream position after the chunk
+};
 
 }  // namespace
 
 void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& files,
-                  std::int64_t length, std::vector<std::uint8_t>& inBuffer,
-                  std::vector<std::uint8_t>& outBuffer) {
-    BitWriter bits;
-    bits.out = outBuffer.data();
-    const auto writeOut = [&](std::size_t size) {
-        Attempt("write", files.archivePath, [&] { files.archive.writeAll(outBuffer.data(), size); });
-        bits.out = outBuffer.data();
-    };
-    const std::size_t maxBits = static_cast<std::size_t>(std::max(codes.maxLength, 1));
-    // Room for the words a block may complete, plus the bytes finish() adds.
-    const std::size_t slack = 8;
-    const std::size_t blockLimit = (outBuffer.size() - slack) * 8 / maxBits;
+                  std::int64_t length, Workers& workers) {
+    const std::size_t chunkSize = chunkSizeFor(codes);
+    std::array<Chunk, kChunksInFlight> ring;
+    std::deque<Chunk*> busy;  // oldest first
+    BitJoiner joiner(kJoinBufferSize, [&](const std::uint8_t* data, std::size_t size) {
+        Attempt("write", files.archivePath, [&] { files.archive.writeAll(data, size); });
+    });
 
     ProgressMarks marks(host);
-    std::int64_t position = 0;
-    while (position < length) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::int64_t>(length - position, inBuffer.size()));
-        const std::size_t got = Attempt("read", files.stagingPath, [&] {
-            const std::size_t n = files.staging.read(inBuffer.data(), wanted);
-            if (n < wanted) throw platform::FileError(EIO);
-            return n;
-        });
+    const auto retireOldest = [&] {
+        Chunk& chunk = *busy.front();
+        busy.pop_front();
+        chunk.written.get();
+        marks.passed(chunk.end);
+    };
 
-        for (std::size_t done = 0; done < got;) {
-            const std::size_t used = static_cast<std::size_t>(bits.out - outBuffer.data());
-            const std::size_t room = (outBuffer.size() - slack - used) * 8 / maxBits;
-            if (room < std::min(blockLimit, got - done)) {
-                writeOut(used);
-                continue;
-            }
-            const std::size_t n = std::min(room, got - done);
-            encodeBlock(bits, codes, inBuffer.data() + done, n);
-            done += n;
-            position += static_cast<std::int64_t>(n);
-            marks.passed(position);
+    try {
+        std::int64_t position = 0;
+        for (std::size_t k = 0; position < length; ++k) {
+            if (busy.size() == kChunksInFlight) retireOldest();
+            Chunk& chunk = ring[k % kChunksInFlight];
+            chunk.data.resize(chunkSize);
+            chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
+            const auto size =
+                static_cast<std::size_t>(std::min<std::int64_t>(length - position, chunkSize));
+            Attempt("read", files.stagingPath, [&] {
+                if (files.staging.read(chunk.data.data(), size) < size) throw platform::FileError(EIO);
+            });
+            position += static_cast<std::int64_t>(size);
+            chunk.end = position;
+
+            chunk.encoded = workers.run([&codes, &chunk, size] {
+                BitWriter bits;
+                bits.out = chunk.coded.data();
+                EncodeBlock(bits, codes, chunk.data.data(), size);
+                chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
+                bits.finish();
+            });
+            chunk.written = workers.inOrder([&joiner, &chunk] {
+                chunk.encoded.get();
+                joiner.append(chunk.coded.data(), chunk.codedBits);
+            });
+            busy.push_back(&chunk);
         }
+        while (!busy.empty()) retireOldest();
+        workers.inOrder([&joiner] { joiner.finish(); }).get();
+    } catch (...) {
+        for (Chunk* chunk : busy) chunk->written.wait();
+        throw;
     }
-    bits.finish();
-    writeOut(static_cast<std::size_t>(bits.out - outBuffer.data()));
 }
 
 }  // namespace stowbin

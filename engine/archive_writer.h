@@ -4,18 +4,14 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/host.h"
 #include "engine/packed_codes.h"
+#include "engine/workers.h"
 #include "platform/raw_file.h"
 
 namespace stowbin {
 
-// Codes `length` staged bytes into the archive: each byte's code, first bit
-// first, packed from the most significant bit of each archive byte down, the
-// last byte filled with zero bits. Every staged byte must have a code.
-// A failing read or write raises RunError naming the file by its path.
 struct WritingPassFiles {
     platform::RawFile& staging;
     const std::string& stagingPath;
@@ -23,8 +19,11 @@ struct WritingPassFiles {
     const std::string& archivePath;
 };
 
+// Codes `length` staged bytes into the archive: each byte's code, first bit
+// first, packed from the most significant bit of each archive byte down, the
+// last byte filled with zero bits. Every staged byte must have a code.
+// A failing read or write raises RunError naming the file by its path.
 void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& files,
-                  std::int64_t length, std::vector<std::uint8_t>& inBuffer,
-                  std::vector<std::uint8_t>& outBuffer);
+                  std::int64_t length, Workers& workers);
 
 }  // namespace stowbin

@@ -2,46 +2,40 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace stowbin {
 
-// acc holds the pending bits in its low `count` positions; whole 32-bit
-// words leave as soon as they are complete, so count stays below 32
-// between puts and a put of up to 32 bits never loses a bit.
+// acc holds the pending bits in its low `count` positions. flush() stores
+// them as eight big-endian bytes and keeps only the bits of an incomplete
+// byte, so after it count is below 8 and up to 56 bits may be added before
+// the next flush (count must stay below 64 for the shift). The partial byte is stored with zero bits below and
+// rewritten by the next flush; the destination needs 8 bytes of slack.
 struct BitWriter {
     std::uint64_t acc = 0;
     unsigned count = 0;
     std::uint8_t* out = nullptr;
 
-    void put(std::uint32_t code, unsigned length) {
+    static constexpr unsigned kRoomAfterFlush = 56;
+
+    void add(std::uint64_t code, unsigned length) {
         acc = (acc << length) | code;
         count += length;
-        if (count >= 32) {
-            count -= 32;
-            const auto word = static_cast<std::uint32_t>(acc >> count);
-            out[0] = static_cast<std::uint8_t>(word >> 24);
-            out[1] = static_cast<std::uint8_t>(word >> 16);
-            out[2] = static_cast<std::uint8_t>(word >> 8);
-            out[3] = static_cast<std::uint8_t>(word);
-            out += 4;
-        }
     }
 
-    // Writes out the whole bytes still pending; fewer than 8 bits stay.
-    void flushBytes() {
-        while (count >= 8) {
-            count -= 8;
-            *out++ = static_cast<std::uint8_t>(acc >> count);
-        }
+    void flush() {
+        const std::uint64_t aligned = (acc << 1) << (63 - count);
+        const std::uint64_t bigEndian = __builtin_bswap64(aligned);
+        std::memcpy(out, &bigEndian, sizeof bigEndian);
+        out += count >> 3;
+        count &= 7;
     }
 
     // The last byte: the leftover bits at the top, zero bits below.
     void finish() {
-        flushBytes();
-        if (count > 0) {
-            *out++ = static_cast<std::uint8_t>(acc << (8 - count));
-            count = 0;
-        }
+        flush();
+        if (count > 0) ++out;
+        count = 0;
     }
 };
 

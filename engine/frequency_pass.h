@@ -2,11 +2,9 @@
 // staging file in list order while its byte values are counted.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/code_tree.h"
 #include "engine/host.h"
+#include "engine/workers.h"
 #include "platform/drives.h"
 #include "platform/raw_file.h"
 
@@ -17,6 +15,6 @@ namespace stowbin {
 // "Couldn't open" line and the pass goes on; what it staged and counted
 // before the failure stays.
 int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::RawFile& staging,
-                     ByteCountTable& counts, std::vector<std::uint8_t>& buffer);
+                     ByteCountTable& counts, Workers& workers);
 
 }  // namespace stowbin

@@ -14,6 +14,7 @@ struct ModMain {
     bool BackupTaken = false;
     std::int16_t CurrentPage = 0;
     CodeTree tree;
+    unsigned WorkerThreads = 0;  // threads a run may use; 0 sizes them from the machine
 };
 
 // One archive run from the host's file list to the finished archive, the

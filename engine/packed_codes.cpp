@@ -10,13 +10,12 @@ PackedCodes PackCodes(const CodeTree& tree) {
         const int length = leaf.CodeLength;
         codes.length[v] = static_cast<std::uint16_t>(length);
         if (length > codes.maxLength) codes.maxLength = length;
-        // Words of 32 bits, the first code bit highest; the last word holds
-        // the remaining bits right-aligned.
         for (int k = 0; k < length; ++k) {
-            std::uint32_t& word = codes.words[v][k / 32];
-            word = (word << 1) | static_cast<std::uint32_t>(leaf.CodeBits[k] & 1);
+            const auto bit = static_cast<std::uint32_t>(leaf.CodeBits[k] & 1);
+            std::uint32_t& word = codes.words[v][k / PackedCodes::kWordBits];
+            word = (word << 1) | bit;
+            codes.code[v] = (codes.code[v] << 1) | bit;
         }
-        if (length <= 32) codes.entry[v] = (std::uint64_t{codes.words[v][0]} << 8) | length;
     }
     return codes;
 }

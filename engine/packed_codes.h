@@ -9,11 +9,15 @@
 namespace stowbin {
 
 struct PackedCodes {
-    // Code bits right-aligned above an 8-bit length; the length is 0 for a
-    // code longer than 32 bits, which goes through `words` instead.
-    std::array<std::uint64_t, 256> entry{};
-    std::array<std::array<std::uint32_t, kMaxDepth / 32>, 256> words{};
+    static constexpr int kWordBits = 32;
+
+    // Code bits right-aligned; used for codes of up to 56 bits.
+    std::array<std::uint64_t, 256> code{};
     std::array<std::uint16_t, 256> length{};
+    // Every code in words of 32 bits, first bits first; the last word holds
+    // the remaining bits right-aligned. Only codes longer than 56 bits, which
+    // need a run of about a terabyte, are written from these.
+    std::array<std::array<std::uint32_t, kMaxDepth / kWordBits>, 256> words{};
     int maxLength = 0;
 };
 

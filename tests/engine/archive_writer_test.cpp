@@ -40,18 +40,17 @@ std::string referencePack(const CodeTree& tree, const std::string& stream) {
     return out;
 }
 
-// Runs the writing pass over `stream` with the codes of `counts`.
-std::string writeWithCodes(const CodeTree& tree, const std::string& stream,
-                           std::size_t bufferSize = 4096) {
+// Runs the writing pass over `stream` with the tree's codes.
+std::string writeWithCodes(const CodeTree& tree, const std::string& stream, unsigned threads = 1) {
     TempDir dir;
     const std::string stagingPath = dir.write("staging", stream);
     platform::RawFile staging = platform::RawFile::openRead(stagingPath);
     platform::RawFile archive = platform::RawFile::createNew(dir.file("archive"));
     RecordingHost host;
-    std::vector<std::uint8_t> in(bufferSize), out(bufferSize);
+    Workers workers(threads);
     const std::string stagingName = "c:\\staging", archiveName = "c:\\archive";
     WriteArchive(host, PackCodes(tree), {staging, stagingName, archive, archiveName},
-                 static_cast<std::int64_t>(stream.size()), in, out);
+                 static_cast<std::int64_t>(stream.size()), workers);
     archive.close();
     return ReadFile(dir.file("archive"));
 }
@@ -80,12 +79,16 @@ TEST(ArchiveWriter, WholeBytesGetNoExtraByteAndLeftoverBitsArePaddedWithZeros) {
     EXPECT_EQ(writeWithCodes(*tree, ""), "");
 }
 
-// Codes of up to 43 bits from Fibonacci counts: codes cross byte and word
-// borders and take the long path.
-TEST(ArchiveWriter, LongCodesMatchTheBitByBitPacking) {
+// Fibonacci counts give codes up to one bit shorter than the number of
+// values: with 44 values they cross byte and word borders, with 62 they pass
+// the accumulator's 56 bits and go out word by word.
+class ArchiveWriterLongCodes : public testing::TestWithParam<int> {};
+
+TEST_P(ArchiveWriterLongCodes, MatchTheBitByBitPacking) {
+    const int values = GetParam();
     ByteCountTable counts{};
     std::int64_t a = 1, b = 1;
-    for (int v = 0; v < 44; ++v) {
+    for (int v = 0; v < values; ++v) {
         counts[v] = a;
         const std::int64_t next = a + b;
         a = b;
@@ -95,12 +98,15 @@ TEST(ArchiveWriter, LongCodesMatchTheBitByBitPacking) {
     BuildCodeTree(*tree, counts);
     std::mt19937 random(7);
     std::string stream;
-    for (int i = 0; i < 20000; ++i) stream += static_cast<char>(random() % 44);
-    for (std::size_t bufferSize : {std::size_t{64}, std::size_t{4096}}) {
-        SCOPED_TRACE(bufferSize);
-        EXPECT_EQ(writeWithCodes(*tree, stream, bufferSize), referencePack(*tree, stream));
+    ASSERT_EQ(tree->NodeTable[0].CodeLength, values - 1);
+    for (int i = 0; i < 300000; ++i) stream += static_cast<char>(random() % values);
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(writeWithCodes(*tree, stream, threads), referencePack(*tree, stream));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ArchiveWriterLongCodes, testing::Values(44, 62));
 
 TEST(ArchiveWriter, RandomStreamsMatchTheBitByBitPacking) {
     std::mt19937 random(11);
@@ -108,13 +114,14 @@ TEST(ArchiveWriter, RandomStreamsMatchTheBitByBitPacking) {
     for (int round = 0; round < 60; ++round) {
         const int alphabet = 2 + static_cast<int>(random() % 255);
         std::string stream;
-        const std::size_t size = random() % 50000;
+        const std::size_t size = random() % (round < 50 ? 50000 : 1200000);
         std::geometric_distribution<int> skew(round % 3 == 0 ? 0.5 : 0.02);
         for (std::size_t i = 0; i < size; ++i)
             stream += static_cast<char>(std::min(skew(random), alphabet - 1));
         BuildCodeTree(*tree, countsOf(stream));
-        EXPECT_EQ(writeWithCodes(*tree, stream, 256 + random() % 8192), referencePack(*tree, stream))
-            << "round " << round;
+        const std::string expected = referencePack(*tree, stream);
+        for (unsigned threads : {1u, 3u})
+            EXPECT_EQ(writeWithCodes(*tree, stream, threads), expected) << "round " << round;
     }
 }
 

@@ -1,0 +1,70 @@
+#include "engine/encoder.h"
+
+namespace stowbin {
+
+namespace {
+
+// K codes between flushes: K codes of the longest length must fit the
+// room the writer has after a flush.
+// The writer is copied into a local: its stores through a byte pointer
+// would otherwise force every field back to memory after each flush.
+template <int K>
+void encodeGroups(BitWriter& writer, const PackedCodes& codes, const std::uint8_t* data,
+                  std::size_t size) {
+    BitWriter bits = writer;
+    const std::uint64_t* code = codes.code.data();
+    const std::uint16_t* length = codes.length.data();
+    std::size_t i = 0;
+    for (; i + K <= size; i += K) {
+        for (int k = 0; k < K; ++k) bits.add(code[data[i + k]], length[data[i + k]]);
+        bits.flush();
+    }
+    for (; i < size; ++i) {
+        bits.add(code[data[i]], length[data[i]]);
+        bits.flush();
+    }
+    writer = bits;
+}
+
+// Codes too long for the accumulator go out a 32-bit word at a time.
+void encodeLong(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* data,
+                std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t value = data[i];
+        const unsigned total = codes.length[value];
+        if (total <= BitWriter::kRoomAfterFlush) {
+            bits.add(codes.code[value], total);
+            bits.flush();
+            continue;
+        }
+        for (unsigned k = 0; k < total; k += PackedCodes::kWordBits) {
+            const unsigned piece = total - k < 32 ? total - k : 32;
+            bits.add(codes.words[value][k / PackedCodes::kWordBits], piece);
+            bits.flush();
+        }
+    }
+}
+
+}  // namespace
+
+std::size_t EncodedBytesBound(const PackedCodes& codes, std::size_t size) {
+    const std::size_t longest = codes.maxLength > 0 ? static_cast<std::size_t>(codes.maxLength) : 1;
+    return size * longest / 8 + 16;
+}
+
+void EncodeBlock(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* data,
+                 std::size_t size) {
+    const int longest = codes.maxLength;
+    if (longest <= 14)
+        encodeGroups<4>(bits, codes, data, size);
+    else if (longest <= 18)
+        encodeGroups<3>(bits, codes, data, size);
+    else if (longest <= 28)
+        encodeGroups<2>(bits, codes, data, size);
+    else if (longest <= 56)
+        encodeGroups<1>(bits, codes, data, size);
+    else
+        encodeLong(bits, codes, data, size);
+}
+
+}  // namespace stowbin

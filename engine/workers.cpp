@@ -1,0 +1,62 @@
+#include "engine/workers.h"
+
+#include <algorithm>
+
+namespace stowbin {
+
+unsigned DefaultWorkerThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+Workers::Workers(unsigned threads) {
+    if (threads <= 1) return;
+    for (unsigned i = 0; i < threads; ++i) m_pool.emplace_back(serve, std::ref(m_poolQueue));
+    m_ordered = std::thread(serve, std::ref(m_orderedQueue));
+}
+
+Workers::~Workers() {
+    for (Queue* queue : {&m_poolQueue, &m_orderedQueue}) {
+        const std::lock_guard lock(queue->mutex);
+        queue->closing = true;
+        queue->ready.notify_all();
+    }
+    for (std::thread& thread : m_pool) thread.join();
+    if (m_ordered.joinable()) m_ordered.join();
+}
+
+void Workers::serve(Queue& queue) {
+    for (;;) {
+        std::packaged_task<void()> task;
+        {
+            std::unique_lock lock(queue.mutex);
+            queue.ready.wait(lock, [&] { return queue.closing || !queue.tasks.empty(); });
+            if (queue.tasks.empty()) return;
+            task = std::move(queue.tasks.front());
+            queue.tasks.pop_front();
+        }
+        task();
+    }
+}
+
+std::future<void> Workers::post(Queue& queue, std::function<void()> task) {
+    std::packaged_task<void()> packaged(std::move(task));
+    std::future<void> done = packaged.get_future();
+    const std::lock_guard lock(queue.mutex);
+    queue.tasks.push_back(std::move(packaged));
+    queue.ready.notify_one();
+    return done;
+}
+
+std::future<void> Workers::run(std::function<void()> task) {
+    if (!threaded()) return inOrder(std::move(task));
+    return post(m_poolQueue, std::move(task));
+}
+
+std::future<void> Workers::inOrder(std::function<void()> task) {
+    if (threaded()) return post(m_orderedQueue, std::move(task));
+    std::packaged_task<void()> packaged(std::move(task));
+    packaged();
+    return packaged.get_future();
+}
+
+}  // namespace stowbin
