@@ -9,6 +9,10 @@ BitJoiner::BitJoiner(std::size_t bufferSize, Sink sink)
 
 void BitJoiner::put(std::uint8_t byte) {
     m_buffer[m_used++] = byte;
+    sendIfFull();
+}
+
+void BitJoiner::sendIfFull() {
     if (m_used == m_buffer.size()) {
         m_sink(m_buffer.data(), m_used);
         m_used = 0;
@@ -27,10 +31,7 @@ void BitJoiner::append(const std::uint8_t* bits, std::uint64_t bitCount) {
             std::memcpy(m_buffer.data() + m_used, bits + done, n);
             m_used += n;
             done += n;
-            if (m_used == m_buffer.size()) {
-                m_sink(m_buffer.data(), m_used);
-                m_used = 0;
-            }
+            sendIfFull();
         }
     } else {
         std::uint64_t i = 0;
@@ -52,6 +53,7 @@ void BitJoiner::append(const std::uint8_t* bits, std::uint64_t bitCount) {
             m_used += 8;
             m_partial = static_cast<std::uint8_t>(word << (8 - shift));
             i += 8;
+            sendIfFull();
         }
         for (; i < whole; ++i) {
             put(static_cast<std::uint8_t>(m_partial | (bits[i] >> shift)));

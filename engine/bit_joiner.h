@@ -21,6 +21,7 @@ public:
 
 private:
     void put(std::uint8_t byte);
+    void sendIfFull();
 
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_used = 0;
