@@ -338,5 +338,30 @@ TEST_F(ArchiveRun, RandomRunsDecodeToTheStagedStream) {
     }
 }
 
+// Megabytes of skewed data, so that chunks end at every bit offset and the
+// coded stream passes many buffer borders.
+TEST_F(ArchiveRun, ThreadedAndSingleThreadedRunsWriteTheSameArchive) {
+    std::mt19937 random(21);
+    std::geometric_distribution<int> skew(0.07);
+    std::string bytes(6'000'000, '\0');
+    for (char& b : bytes) b = static_cast<char>(std::min(skew(random), 255));
+    dir.write("big", bytes);
+    dir.write("small", "tail");
+    host.files = {"c:\\big", "c:\\small"};
+
+    std::string archives[2];
+    for (unsigned threads : {1u, 4u}) {
+        module = std::make_unique<ModMain>();
+        module->WorkerThreads = threads;
+        host = test::RecordingHost();
+        host.files = {"c:\\big", "c:\\small"};
+        run();
+        ASSERT_TRUE(module->BackupTaken);
+        archives[threads == 1 ? 0 : 1] = ReadFile(dir.file("backup.bup"));
+    }
+    EXPECT_EQ(archives[0], archives[1]);
+    EXPECT_EQ(test::DecodeArchive(module->tree, archives[1], bytes.size() + 4), bytes + "tail");
+}
+
 }  // namespace
 }  // namespace stowbin
