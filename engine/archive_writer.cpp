@@ -28,8 +28,8 @@ std::size_t chunkSizeFor(const PackedCodes& codes) {
     return std::clamp<std::size_t>(8 * 1024 * 1024 / longest, 4096, 512 * 1024);
 }
 
-// One chunk of the staged stream: read by the caller, coded on the pool
-// into bits of its own, joined and written in order by the ordered thread.
+// One chunk of the staged stream: read and coded on the pool into bits of
+// its own, joined and written in stream order by the ordered thread.
 struct Chunk {
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> coded;
@@ -67,13 +67,15 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
             chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
             const auto size =
                 static_cast<std::size_t>(std::min<std::int64_t>(length - position, chunkSize));
-            Attempt("read", files.stagingPath, [&] {
-                if (files.staging.read(chunk.data.data(), size) < size) throw platform::FileError(EIO);
-            });
+            const std::int64_t offset = position;
             position += static_cast<std::int64_t>(size);
             chunk.end = position;
 
-            chunk.encoded = workers.run([&codes, &chunk, size] {
+            chunk.encoded = workers.run([&codes, &files, &chunk, size, offset] {
+                Attempt("read", files.stagingPath, [&] {
+                    if (files.staging.readAt(chunk.data.data(), size, offset) < size)
+                        throw platform::FileError(EIO);
+                });
                 BitWriter bits;
                 bits.out = chunk.coded.data();
                 EncodeBlock(bits, codes, chunk.data.data(), size);

@@ -22,53 +22,50 @@ constexpr std::size_t kChunksInFlight = 8;
 // threads would cost more than the work.
 constexpr std::size_t kInlineLimit = 64 * 1024;
 
-// One chunk of a source file on its way into the staging file: read by the
-// caller, counted on the pool, written in order by the ordered thread.
+// One chunk of a source file on its way into the staging file: read and
+// counted on the pool, written in file order by the ordered thread.
 struct Chunk {
     std::vector<std::uint8_t> data = std::vector<std::uint8_t>(kChunkSize);
     ByteCountTable counts{};
-    std::future<void> counted;
+    std::size_t wanted = 0;
+    std::size_t got = 0;
+    std::shared_future<void> counted;
     std::future<void> written;
     std::int64_t end = 0;  // the file position after the chunk
 };
 
 // Copies `length` bytes of the source into the staging file, counting them.
-// Chunks retire in file order, and only then do the marks of their bytes
-// fall, so a failing write stops the marks where it happened. A source that
-// ends early fails with EIO once its last bytes are staged.
+// Chunks are read in parallel but retire in file order, and only then do
+// their counts and marks count, so the first chunk that fails (a read error,
+// a write error, or a source that ended early) ends the file right there:
+// what came before it stays staged and counted, nothing after it does.
 class CountedCopy {
 public:
     CountedCopy(Host& host, Workers& workers, platform::RawFile& staging, ByteCountTable& counts)
         : m_host(host), m_workers(workers), m_staging(staging), m_counts(counts) {}
 
-    void copy(platform::RawFile& source, std::int64_t length) {
+    void copy(const platform::RawFile& source, std::int64_t length) {
         ProgressMarks marks(m_host);
-        m_writeFailed = false;
+        if (length > 0 && static_cast<std::size_t>(length) < kInlineLimit) {
+            copyAtOnce(source, static_cast<std::size_t>(length), marks);
+            return;
+        }
+        m_failed = false;
         try {
             std::int64_t position = 0;
             for (std::size_t k = 0; position < length; ++k) {
                 if (m_busy.size() == kChunksInFlight) retireOldest(marks);
                 Chunk& chunk = m_ring[k % kChunksInFlight];
-                const auto wanted = static_cast<std::size_t>(
+                chunk.wanted = static_cast<std::size_t>(
                     std::min<std::int64_t>(length - position, kChunkSize));
-                const std::size_t got = source.read(chunk.data.data(), wanted);
-                position += static_cast<std::int64_t>(got);
+                dispatch(source, chunk, position);
+                position += static_cast<std::int64_t>(chunk.wanted);
                 chunk.end = position;
-                if (m_busy.empty() && got < kInlineLimit) {
-                    CountBytes(chunk.data.data(), got, m_counts);
-                    m_staging.writeAll(chunk.data.data(), got);
-                    marks.passed(position);
-                } else {
-                    dispatch(chunk, got);
-                }
-                if (got < wanted) throw platform::FileError(EIO);
             }
             while (!m_busy.empty()) retireOldest(marks);
         } catch (...) {
-            // Whatever was read stays counted; the buffers must be idle again.
             for (Chunk* chunk : m_busy) {
                 chunk->counted.wait();
-                addCounts(*chunk);
                 chunk->written.wait();
             }
             m_busy.clear();
@@ -77,16 +74,36 @@ public:
     }
 
 private:
-    void dispatch(Chunk& chunk, std::size_t size) {
-        chunk.counts.fill(0);
-        chunk.counted = m_workers.run([&chunk, size] { CountBytes(chunk.data.data(), size, chunk.counts); });
-        // After a failed write the rest of the file is not staged.
-        chunk.written = m_workers.inOrder([this, &chunk, size] {
-            if (m_writeFailed) return;
+    void copyAtOnce(const platform::RawFile& source, std::size_t length, ProgressMarks& marks) {
+        Chunk& chunk = m_ring[0];
+        const std::size_t got = source.readAt(chunk.data.data(), length, 0);
+        CountBytes(chunk.data.data(), got, m_counts);
+        m_staging.writeAll(chunk.data.data(), got);
+        marks.passed(static_cast<std::int64_t>(got));
+        if (got < length) throw platform::FileError(EIO);
+    }
+
+    void dispatch(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
+        chunk.counted = m_workers
+                            .run([&source, &chunk, offset] {
+                                chunk.got = source.readAt(chunk.data.data(), chunk.wanted, offset);
+                                chunk.counts.fill(0);
+                                CountBytes(chunk.data.data(), chunk.got, chunk.counts);
+                            })
+                            .share();
+        // Once a chunk has failed, nothing more of the file is staged.
+        chunk.written = m_workers.inOrder([this, &chunk, counted = chunk.counted] {
             try {
-                m_staging.writeAll(chunk.data.data(), size);
+                counted.get();
             } catch (...) {
-                m_writeFailed = true;
+                m_failed = true;
+            }
+            if (m_failed) return;
+            if (chunk.got < chunk.wanted) m_failed = true;
+            try {
+                m_staging.writeAll(chunk.data.data(), chunk.got);
+            } catch (...) {
+                m_failed = true;
                 throw;
             }
         });
@@ -97,13 +114,10 @@ private:
         Chunk& chunk = *m_busy.front();
         m_busy.pop_front();
         chunk.counted.get();
-        addCounts(chunk);
-        chunk.written.get();
-        marks.passed(chunk.end);
-    }
-
-    void addCounts(const Chunk& chunk) {
         for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
+        chunk.written.get();
+        marks.passed(chunk.end - static_cast<std::int64_t>(chunk.wanted - chunk.got));
+        if (chunk.got < chunk.wanted) throw platform::FileError(EIO);
     }
 
     Host& m_host;
@@ -111,8 +125,8 @@ private:
     platform::RawFile& m_staging;
     ByteCountTable& m_counts;
     std::array<Chunk, kChunksInFlight> m_ring;
-    std::deque<Chunk*> m_busy;   // oldest first
-    bool m_writeFailed = false;  // used by the ordered thread while chunks are busy
+    std::deque<Chunk*> m_busy;  // oldest first
+    bool m_failed = false;      // used by the ordered thread while chunks are busy
 };
 
 }  // namespace

@@ -14,8 +14,8 @@
 
 namespace stowbin {
 
-// The threads a run uses when nothing else is asked for: one per core,
-// at most eight.
+// The threads a run uses when nothing else is asked for: one per core it
+// may use, at most eight.
 unsigned DefaultWorkerThreads();
 
 class Workers {

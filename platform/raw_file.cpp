@@ -65,6 +65,21 @@ std::size_t RawFile::read(void* buffer, std::size_t size) {
     return done;
 }
 
+std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset) const {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_fd, out + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 void RawFile::writeAll(const void* data, std::size_t size) {
     const auto* in = static_cast<const unsigned char*>(data);
     while (size > 0) {

@@ -31,6 +31,9 @@ public:
 
     // Reads up to size bytes; fewer only at the end of the file.
     std::size_t read(void* buffer, std::size_t size);
+    // The same at a position, leaving the file's own position alone, so that
+    // several threads may read one file at once.
+    std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset) const;
     void writeAll(const void* data, std::size_t size);
     void close();
 
