@@ -4,10 +4,29 @@ namespace stowbin {
 
 namespace {
 
+// The codes of K bytes joined into one: the halves are joined first, so
+// the work for different bytes does not wait on one running accumulator.
+template <int K>
+inline void groupCode(const std::uint64_t* code, const std::uint16_t* length,
+                      const std::uint8_t* data, std::uint64_t& joined, unsigned& joinedLength) {
+    if constexpr (K == 1) {
+        joined = code[data[0]];
+        joinedLength = length[data[0]];
+    } else {
+        constexpr int kHalf = K / 2;
+        std::uint64_t first, second;
+        unsigned firstLength, secondLength;
+        groupCode<kHalf>(code, length, data, first, firstLength);
+        groupCode<K - kHalf>(code, length, data + kHalf, second, secondLength);
+        joined = (first << secondLength) | second;
+        joinedLength = firstLength + secondLength;
+    }
+}
+
 // K codes between flushes: K codes of the longest length must fit the
-// room the writer has after a flush.
-// The writer is copied into a local: its stores through a byte pointer
-// would otherwise force every field back to memory after each flush.
+// room the writer has after a flush. The writer is copied into a local: its
+// stores through a byte pointer would otherwise force every field back to
+// memory after each flush.
 template <int K>
 void encodeGroups(BitWriter& writer, const PackedCodes& codes, const std::uint8_t* data,
                   std::size_t size) {
@@ -16,7 +35,10 @@ void encodeGroups(BitWriter& writer, const PackedCodes& codes, const std::uint8_
     const std::uint16_t* length = codes.length.data();
     std::size_t i = 0;
     for (; i + K <= size; i += K) {
-        for (int k = 0; k < K; ++k) bits.add(code[data[i + k]], length[data[i + k]]);
+        std::uint64_t joined;
+        unsigned joinedLength;
+        groupCode<K>(code, length, data + i, joined, joinedLength);
+        bits.add(joined, joinedLength);
         bits.flush();
     }
     for (; i < size; ++i) {
