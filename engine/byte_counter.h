@@ -8,8 +8,9 @@
 
 namespace stowbin {
 
-// Adds the occurrences of each byte value in data to counts. Four tables
-// break the store-to-load chain that runs of one value would cause.
+// Adds the occurrences of each byte value in data to counts. Separate
+// tables for neighbouring bytes break the store-to-load chain that runs of
+// one value would cause.
 void CountBytes(const std::uint8_t* data, std::size_t size, ByteCountTable& counts);
 
 }  // namespace stowbin
