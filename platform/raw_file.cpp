@@ -50,21 +50,6 @@ std::int64_t RawFile::length() const {
     return status.st_size;
 }
 
-std::size_t RawFile::read(void* buffer, std::size_t size) {
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(m_fd, out + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
 std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset) const {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;

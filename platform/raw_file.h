@@ -29,10 +29,9 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     std::int64_t length() const;
 
-    // Reads up to size bytes; fewer only at the end of the file.
-    std::size_t read(void* buffer, std::size_t size);
-    // The same at a position, leaving the file's own position alone, so that
-    // several threads may read one file at once.
+    // Reads up to size bytes at a position; fewer only at the end of the
+    // file. It leaves the file's own position alone, so that several threads
+    // may read one file at once.
     std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset) const;
     void writeAll(const void* data, std::size_t size);
     void close();

@@ -9,6 +9,7 @@
 #include "engine/code_tree.h"
 #include "engine/packed_codes.h"
 #include "platform/raw_file.h"
+#include "tests/support/counts.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -55,15 +56,9 @@ std::string writeWithCodes(const CodeTree& tree, const std::string& stream, unsi
     return ReadFile(dir.file("archive"));
 }
 
-ByteCountTable countsOf(const std::string& text) {
-    ByteCountTable counts{};
-    for (unsigned char c : text) ++counts[c];
-    return counts;
-}
-
 TEST(ArchiveWriter, AbracadabraGivesTheKnownBytes) {
     auto tree = std::make_unique<CodeTree>();
-    BuildCodeTree(*tree, countsOf("abracadabra\n"));
+    BuildCodeTree(*tree, test::CountsOf("abracadabra\n"));
     EXPECT_EQ(writeWithCodes(*tree, "abracadabra\n"), "\x5E\xD4\x5E\xC0");
 }
 
@@ -86,14 +81,7 @@ class ArchiveWriterLongCodes : public testing::TestWithParam<int> {};
 
 TEST_P(ArchiveWriterLongCodes, MatchTheBitByBitPacking) {
     const int values = GetParam();
-    ByteCountTable counts{};
-    std::int64_t a = 1, b = 1;
-    for (int v = 0; v < values; ++v) {
-        counts[v] = a;
-        const std::int64_t next = a + b;
-        a = b;
-        b = next;
-    }
+    const ByteCountTable counts = test::FibonacciCounts(values);
     auto tree = std::make_unique<CodeTree>();
     BuildCodeTree(*tree, counts);
     std::mt19937 random(7);
@@ -118,7 +106,7 @@ TEST(ArchiveWriter, RandomStreamsMatchTheBitByBitPacking) {
         std::geometric_distribution<int> skew(round % 3 == 0 ? 0.5 : 0.02);
         for (std::size_t i = 0; i < size; ++i)
             stream += static_cast<char>(std::min(skew(random), alphabet - 1));
-        BuildCodeTree(*tree, countsOf(stream));
+        BuildCodeTree(*tree, test::CountsOf(stream));
         const std::string expected = referencePack(*tree, stream);
         for (unsigned threads : {1u, 3u})
             EXPECT_EQ(writeWithCodes(*tree, stream, threads), expected) << "round " << round;

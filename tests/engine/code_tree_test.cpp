@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/counts.h"
+
 namespace stowbin {
 namespace {
 
@@ -17,12 +19,6 @@ std::string codeOf(const CodeTree& tree, int value) {
     std::string code;
     for (int k = 0; k < leaf.CodeLength; ++k) code += leaf.CodeBits[k] ? '1' : '0';
     return code;
-}
-
-ByteCountTable countsOf(const std::string& text) {
-    ByteCountTable counts{};
-    for (unsigned char c : text) ++counts[c];
-    return counts;
 }
 
 // The heap's occupied slots, slot 1 first, as names.
@@ -42,7 +38,7 @@ std::vector<std::string> heapContents(const CodeTree& tree) {
 
 TEST(CodeTree, AbracadabraHeapTraceFollowsTheSlotRules) {
     auto tree = std::make_unique<CodeTree>();
-    const ByteCountTable counts = countsOf("abracadabra\n");
+    const ByteCountTable counts = test::CountsOf("abracadabra\n");
     tree->Heap[0] = -1;
     for (int b = 0; b < 256; ++b) tree->NodeTable[b].Weight = counts[b];
 
@@ -98,7 +94,7 @@ TEST(CodeTree, AbracadabraHeapTraceFollowsTheSlotRules) {
 
 TEST(CodeTree, AbracadabraNodeTableAndCodes) {
     auto tree = std::make_unique<CodeTree>();
-    const std::int16_t root = BuildCodeTree(*tree, countsOf("abracadabra\n"));
+    const std::int16_t root = BuildCodeTree(*tree, test::CountsOf("abracadabra\n"));
     ASSERT_EQ(root, 260);
 
     struct Node {
@@ -170,14 +166,7 @@ TEST(CodeTree, AllValuesEqualGiveEightBitCodes) {
 }
 
 TEST(CodeTree, FibonacciCountsGiveAChain) {
-    ByteCountTable counts{};
-    std::int64_t a = 1, b = 1;
-    for (int v = 0; v < 44; ++v) {
-        counts[v] = a;
-        const std::int64_t next = a + b;
-        a = b;
-        b = next;
-    }
+    const ByteCountTable counts = test::FibonacciCounts(44);
     auto tree = std::make_unique<CodeTree>();
     BuildCodeTree(*tree, counts);
     EXPECT_EQ(codeOf(*tree, 43), "0");

@@ -49,7 +49,7 @@ TEST(RawFile, NamesThatAreNotUtf8RoundTripFromListingToOpening) {
     EXPECT_EQ(*platformPath, "c:\\" + name);
     RawFile file = RawFile::openRead(*drives.toNative(*platformPath));
     char buffer[16];
-    EXPECT_EQ(file.read(buffer, sizeof buffer), 7u);
+    EXPECT_EQ(file.readAt(buffer, sizeof buffer, 0), 7u);
     EXPECT_EQ(std::string(buffer, 7), "payload");
 }
 
