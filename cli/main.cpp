@@ -32,10 +32,8 @@ int usageError(const char* problem) {
 }
 
 // A native path, made absolute against the working folder.
-std::string absolute(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.lexically_normal().string();
+std::string absolute(const std::filesystem::path& workingFolder, const std::string& path) {
+    return (workingFolder / path).lexically_normal().string();
 }
 
 }  // namespace
@@ -43,6 +41,8 @@ std::string absolute(const std::string& path) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const stowbin::platform::DriveTable drives = stowbin::platform::DriveTable::fromSystem();
+    std::error_code noFolder;
+    const std::filesystem::path workingFolder = std::filesystem::current_path(noFolder);
 
     stowbin::cli::ConsoleOptions options;
     std::string destination;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             return usageError(("unknown option " + arg).c_str());
         } else {
-            const auto platformPath = drives.toPlatform(absolute(arg));
+            const auto platformPath = drives.toPlatform(absolute(workingFolder, arg));
             if (!platformPath) return usageError(("no drive holds " + arg).c_str());
             options.files.push_back(*platformPath);
         }
@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
     if (options.files.empty()) return usageError("no files given");
     if (options.files.size() > 32767) return usageError("more than 32767 files given");
 
-    const auto folder =
-        destination.empty() ? drives.toPlatform(drives.find('c')->root) : drives.toPlatform(absolute(destination));
+    const auto folder = destination.empty()
+                            ? drives.toPlatform(drives.find('c')->root)
+                            : drives.toPlatform(absolute(workingFolder, destination));
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;
     options.progressBar = !quiet && isatty(STDERR_FILENO);

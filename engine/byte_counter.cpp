@@ -6,6 +6,11 @@
 namespace stowbin {
 
 void CountBytes(const std::uint8_t* data, std::size_t size, ByteCountTable& counts) {
+    // A few KiB are counted directly: the tables would cost more than they save.
+    if (size < 16 * 1024) {
+        for (std::size_t i = 0; i < size; ++i) ++counts[data[i]];
+        return;
+    }
     // 32-bit partial counts cannot overflow within one 2 GiB slice.
     constexpr std::size_t kSlice = std::size_t{1} << 31;
     while (size > 0) {

@@ -1,10 +1,11 @@
 // The window's own controls, each on its own.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
-#include <sys/stat.h>
 
 #include "window/controls/control_error.h"
 #include "window/controls/drive_list.h"
@@ -59,10 +60,14 @@ private slots:
 void ControlsTest::labelShowsAmpersandRule_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("doubled") << "Varnek && Dorsk's" << "Varnek & Dorsk's";
-    QTest::newRow("access key") << "&Next >" << "Next >";
-    QTest::newRow("plain") << "The Author, Varnek" << "The Author, Varnek";
-    QTest::newRow("three") << "a &&& b" << "a & b";
+    QTest::newRow("doubled") << "Varnek && Dorsk's"
+                             << "Varnek & Dorsk's";
+    QTest::newRow("access key") << "&Next >"
+                                << "Next >";
+    QTest::newRow("plain") << "The Author, Varnek"
+                           << "The Author, Varnek";
+    QTest::newRow("three") << "a &&& b"
+                           << "a & b";
 }
 
 void ControlsTest::labelShowsAmpersandRule() {
@@ -155,9 +160,8 @@ void ControlsTest::sortedListBoxFlowsIntoColumns() {
 void ControlsTest::statusPaneKeepsTextAndShowsLines_data() {
     QTest::addColumn<QStringList>("appends");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("line completed later")
-        << QStringList{"Reading 'c:\\a.txt'... ", "done\n"}
-        << QStringList{"Reading 'c:\\a.txt'... done", ""};
+    QTest::newRow("line completed later") << QStringList{"Reading 'c:\\a.txt'... ", "done\n"}
+                                          << QStringList{"Reading 'c:\\a.txt'... done", ""};
     QTest::newRow("carriage returns")
         << QStringList{"Original size: \t12 bytes\rZipped size: \t3 bytes\r"}
         << QStringList{"Original size: \t12 bytes", "Zipped size: \t3 bytes", ""};
@@ -210,12 +214,18 @@ void ControlsTest::driveListChange_data() {
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("changes");
     QTest::addColumn<char>("shown");
-    QTest::newRow("first setting is a change") << "" << "c" << 1 << 'c';
-    QTest::newRow("another drive") << "c" << "d" << 2 << 'd';
-    QTest::newRow("the drive shown") << "c" << "c: [anything]" << 1 << 'c';
-    QTest::newRow("upper case names the drive") << "c" << "D" << 2 << 'd';
-    QTest::newRow("no such drive") << "c" << "q" << 1 << 'c';
-    QTest::newRow("empty text") << "c" << "" << 1 << 'c';
+    QTest::newRow("first setting is a change") << ""
+                                               << "c" << 1 << 'c';
+    QTest::newRow("another drive") << "c"
+                                   << "d" << 2 << 'd';
+    QTest::newRow("the drive shown") << "c"
+                                     << "c: [anything]" << 1 << 'c';
+    QTest::newRow("upper case names the drive") << "c"
+                                                << "D" << 2 << 'd';
+    QTest::newRow("no such drive") << "c"
+                                   << "q" << 1 << 'c';
+    QTest::newRow("empty text") << "c"
+                                << "" << 1 << 'c';
 }
 
 void ControlsTest::driveListChange() {
@@ -340,7 +350,8 @@ void ControlsTest::eventPumpDeliversPostedEventsAndStoredCaptions() {
     label.setCaption("0");
     EventPump pump([&label] { label.applyCaption(); });
     bool delivered = false;
-    QMetaObject::invokeMethod(&label, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &label, [&delivered] { delivered = true; }, Qt::QueuedConnection);
     label.storeCaption("5");
     QVERIFY(pump.processEvents());
     QVERIFY(delivered);

@@ -1,9 +1,10 @@
 // Browsing drives and folders, and building the list of files to back up,
 // driven through the window's real widgets.
-#include <QApplication>
-#include <QTest>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
 
 #include "window_test_support.h"
 
@@ -20,12 +21,21 @@ std::string driveText(const TempDrives& drives, char letter) {
     return platform::DriveListText(*drives.table().find(letter));
 }
 
-// Chooses a drive the way a user does, with the keyboard on the closed list.
+// Chooses a drive the way a user does, with the keys of the closed list:
+// Home and End jump to the first and the last drive, the arrows step.
 void chooseDrive(DriveList* list, char letter) {
     list->setFocus();
     const int target = letter - 'c';
-    while (list->currentIndex() < target) QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > target) QTest::keyClick(list, Qt::Key_Up);
+    if (target == list->count() - 1) {
+        QTest::keyClick(list, Qt::Key_End);
+    } else if (target == 0) {
+        QTest::keyClick(list, Qt::Key_Home);
+    } else {
+        for (int step = list->currentIndex(); step < target; ++step)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int step = list->currentIndex(); step > target; --step)
+            QTest::keyClick(list, Qt::Key_Up);
+    }
 }
 
 void openFolder(FolderList* list, const QString& name) {
@@ -329,10 +339,9 @@ void FrmMainListsTest::sameNameInTwoFoldersAndCase() {
 void FrmMainListsTest::removeSelected_data() {
     QTest::addColumn<QStringList>("clicks");  // entry, then "shift" or "ctrl" if held
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("run of three") << QStringList{"b", "", "d", "shift"}
-                                  << QStringList{"a", "e"};
-    QTest::newRow("first and last") << QStringList{"a", "", "e", "ctrl"}
-                                    << QStringList{"b", "c", "d"};
+    QTest::newRow("run of three") << QStringList{"b", "", "d", "shift"} << QStringList{"a", "e"};
+    QTest::newRow("first and last")
+        << QStringList{"a", "", "e", "ctrl"} << QStringList{"b", "c", "d"};
     QTest::newRow("everything") << QStringList{"a", "", "e", "shift"} << QStringList{};
     QTest::newRow("one") << QStringList{"c", ""} << QStringList{"a", "b", "d", "e"};
 }
@@ -347,7 +356,7 @@ void FrmMainListsTest::removeSelected() {
     wizard.click(wizard->cmdNext);
     wizard.addFiles({"e", "d", "c", "b", "a"});
     for (qsizetype i = 0; i < clicks.size(); i += 2) {
-        const Qt::KeyboardModifiers held = clicks[i + 1] == "shift" ? Qt::ShiftModifier
+        const Qt::KeyboardModifiers held = clicks[i + 1] == "shift"  ? Qt::ShiftModifier
                                            : clicks[i + 1] == "ctrl" ? Qt::ControlModifier
                                                                      : Qt::NoModifier;
         test::clickRow(wizard->lstFiles, test::rowOf(wizard->lstFiles, "c:\\" + clicks[i]), held);
@@ -385,8 +394,8 @@ void FrmMainListsTest::addAllIncludingHidden() {
     test::clickRow(wizard->fleFiles, 0);
     test::clickRow(wizard->fleFiles, 3, Qt::ShiftModifier);
     wizard.click(wizard->cmdAdd);
-    QCOMPARE(wizard.listed(), (QStringList{"c:\\.hidden", "c:\\Alpha.txt", "c:\\beta.txt",
-                                           "c:\\zeta.txt"}));
+    QCOMPARE(wizard.listed(),
+             (QStringList{"c:\\.hidden", "c:\\Alpha.txt", "c:\\beta.txt", "c:\\zeta.txt"}));
     // The selection in the file list stays as it was.
     QCOMPARE(wizard->fleFiles->selectedItems().size(), 4);
 }

@@ -143,18 +143,23 @@ void FrmMainTest::controlsSitAtTheirPlaces() {
     auto* control = wizard->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->parentWidget()->objectName(), container);
-    QCOMPARE(control->geometry(), QRect(twips.left() / 15, twips.top() / 15, twips.width() / 15,
-                                        twips.height() / 15));
+    QCOMPARE(control->geometry(),
+             QRect(twips.left() / 15, twips.top() / 15, twips.width() / 15, twips.height() / 15));
 }
 
 void FrmMainTest::captions_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("cmdNext") << "cmdNext" << "&Next >";
-    QTest::newRow("cmdBack") << "cmdBack" << "< &Back";
-    QTest::newRow("cmdExit") << "cmdExit" << "&Exit";
-    QTest::newRow("cmdAdd") << "cmdAdd" << "&Add ->";
-    QTest::newRow("cmdRemove") << "cmdRemove" << "<- &Remove";
+    QTest::newRow("cmdNext") << "cmdNext"
+                             << "&Next >";
+    QTest::newRow("cmdBack") << "cmdBack"
+                             << "< &Back";
+    QTest::newRow("cmdExit") << "cmdExit"
+                             << "&Exit";
+    QTest::newRow("cmdAdd") << "cmdAdd"
+                            << "&Add ->";
+    QTest::newRow("cmdRemove") << "cmdRemove"
+                               << "<- &Remove";
     QTest::newRow("lblWelcome")
         << "lblWelcome"
         << "Welcome to Varnek & Dorsk's Stowbin! This is the ultimate tool for backing up all of "
@@ -164,16 +169,20 @@ void FrmMainTest::captions_data() {
         << "Warning: Please note that this should NOT be used as a real backup tool, as it is a "
            "submission to the \"Bofflewit\" contest at Brightmoot '04, and is unable to restore "
            "files from the backup.";
-    QTest::newRow("lblAuthor") << "lblAuthor" << "The Author, Varnek";
-    QTest::newRow("Label1") << "Label1" << "The Idea Man, Dorsk";
-    QTest::newRow("lblFileSelector")
-        << "lblFileSelector" << "Please select files to back up, and add them to the list.";
+    QTest::newRow("lblAuthor") << "lblAuthor"
+                               << "The Author, Varnek";
+    QTest::newRow("Label1") << "Label1"
+                            << "The Idea Man, Dorsk";
+    QTest::newRow("lblFileSelector") << "lblFileSelector"
+                                     << "Please select files to back up, and add them to the list.";
     QTest::newRow("lblSelect") << "lblSelect"
                                << "Please select a name and folder for the backup file.";
     QTest::newRow("lblCurrentFileProgressH") << "lblCurrentFileProgressH"
                                              << "Current file progress:";
-    QTest::newRow("lblCurrentFileProgress") << "lblCurrentFileProgress" << "0";
-    QTest::newRow("lblCurrentFileProgressP") << "lblCurrentFileProgressP" << "kB out of 0 kB";
+    QTest::newRow("lblCurrentFileProgress") << "lblCurrentFileProgress"
+                                            << "0";
+    QTest::newRow("lblCurrentFileProgressP") << "lblCurrentFileProgressP"
+                                             << "kB out of 0 kB";
 }
 
 void FrmMainTest::captions() {
@@ -237,8 +246,10 @@ void FrmMainTest::picturesAre256ColourBitmaps_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("resource");
     QTest::addColumn<int>("side");
-    QTest::newRow("pctVarnek") << "pctVarnek" << ":/pictures/varnek.bmp" << 96;
-    QTest::newRow("pctDorsk") << "pctDorsk" << ":/pictures/dorsk.bmp" << 100;
+    QTest::newRow("pctVarnek") << "pctVarnek"
+                               << ":/pictures/varnek.bmp" << 96;
+    QTest::newRow("pctDorsk") << "pctDorsk"
+                              << ":/pictures/dorsk.bmp" << 100;
 }
 
 void FrmMainTest::picturesAre256ColourBitmaps() {
@@ -261,13 +272,13 @@ void FrmMainTest::tabOrder_data() {
     QTest::addColumn<QStringList>("order");
     QTest::newRow("page 0") << 0 << QStringList{"cmdNext", "cmdExit", "cmdNext"};
     QTest::newRow("page 1") << 1
-                            << QStringList{"cmdNext", "cmdBack", "cmdExit", "drvDrives",
-                                           "fleFiles", "dirDirectories", "cmdAdd", "cmdRemove",
+                            << QStringList{"cmdNext",  "cmdBack",        "cmdExit", "drvDrives",
+                                           "fleFiles", "dirDirectories", "cmdAdd",  "cmdRemove",
                                            "lstFiles", "cmdNext"};
-    QTest::newRow("page 2") << 2
-                            << QStringList{"cmdNext", "cmdBack", "cmdExit",
-                                           "dirBackupDirectories", "drvBackupDrives",
-                                           "txtFileName", "cmdNext"};
+    QTest::newRow("page 2") << 2 << QStringList{"cmdNext",         "cmdBack",
+                                                "cmdExit",         "dirBackupDirectories",
+                                                "drvBackupDrives", "txtFileName",
+                                                "cmdNext"};
 }
 
 void FrmMainTest::tabOrder() {
@@ -324,15 +335,14 @@ void FrmMainTest::navigation_data() {
     QTest::newRow("files, Next with no file: files")
         << QStringList{"next", "next"} << 1 << stepCaption(1) << true << next << true
         << QStringList{"No files"};
-    QTest::newRow("files, Back: welcome")
-        << QStringList{"next", "back"} << 0 << kPlainCaption << false << next << true
-        << QStringList{};
+    QTest::newRow("files, Back: welcome") << QStringList{"next", "back"} << 0 << kPlainCaption
+                                          << false << next << true << QStringList{};
     QTest::newRow("destination, Back: files")
-        << QStringList{"next", "add", "next", "back"} << 1 << stepCaption(1) << true << next
-        << true << QStringList{};
+        << QStringList{"next", "add", "next", "back"} << 1 << stepCaption(1) << true << next << true
+        << QStringList{};
     QTest::newRow("Next, Next, Back, Back: start state")
-        << QStringList{"next", "add", "next", "back", "back"} << 0 << kPlainCaption << false
-        << next << true << QStringList{};
+        << QStringList{"next", "add", "next", "back", "back"} << 0 << kPlainCaption << false << next
+        << true << QStringList{};
     QTest::newRow("destination, Start: done")
         << QStringList{"next", "add", "next", "next"} << 2 << stepCaption(2) << false << start
         << false << QStringList{"Archiving complete"};
@@ -398,9 +408,9 @@ void FrmMainTest::startDisablesDestinationAndShowsProgress() {
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     runToCompletion(wizard, {"a.txt"});
-    for (QWidget* disabled : std::initializer_list<QWidget*>{
-             wizard->cmdNext, wizard->cmdBack, wizard->drvBackupDrives,
-             wizard->dirBackupDirectories, wizard->txtFileName}) {
+    for (QWidget* disabled :
+         std::initializer_list<QWidget*>{wizard->cmdNext, wizard->cmdBack, wizard->drvBackupDrives,
+                                         wizard->dirBackupDirectories, wizard->txtFileName}) {
         QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
     }
     for (QWidget* shown : std::initializer_list<QWidget*>{
@@ -420,8 +430,10 @@ void FrmMainTest::startDisablesDestinationAndShowsProgress() {
 void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile_data() {
     QTest::addColumn<QString>("listed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("the archive") << "backup.bup" << "backup.bup";
-    QTest::newRow("the staging file") << "x.bup_tmp" << "x.bup";
+    QTest::newRow("the archive") << "backup.bup"
+                                 << "backup.bup";
+    QTest::newRow("the staging file") << "x.bup_tmp"
+                                      << "x.bup";
 }
 
 void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile() {
@@ -464,18 +476,18 @@ void FrmMainTest::exitGuard_data() {
     QTest::addColumn<bool>("asked");
     QTest::addColumn<int>("endings");
     QTest::addColumn<bool>("stillOpen");
-    QTest::newRow("exit before a run, No") << "exit" << false << MessageAnswer::No << true << 0
-                                           << true;
-    QTest::newRow("exit before a run, Yes") << "exit" << false << MessageAnswer::Yes << true << 1
-                                            << true;
-    QTest::newRow("exit after the run") << "exit" << true << MessageAnswer::No << false << 1
-                                        << true;
-    QTest::newRow("close before a run, No") << "close" << false << MessageAnswer::No << true << 0
-                                            << true;
-    QTest::newRow("close before a run, Yes") << "close" << false << MessageAnswer::Yes << true
-                                             << 0 << false;
-    QTest::newRow("close after the run") << "close" << true << MessageAnswer::No << false << 0
-                                         << false;
+    QTest::newRow("exit before a run, No")
+        << "exit" << false << MessageAnswer::No << true << 0 << true;
+    QTest::newRow("exit before a run, Yes")
+        << "exit" << false << MessageAnswer::Yes << true << 1 << true;
+    QTest::newRow("exit after the run")
+        << "exit" << true << MessageAnswer::No << false << 1 << true;
+    QTest::newRow("close before a run, No")
+        << "close" << false << MessageAnswer::No << true << 0 << true;
+    QTest::newRow("close before a run, Yes")
+        << "close" << false << MessageAnswer::Yes << true << 0 << false;
+    QTest::newRow("close after the run")
+        << "close" << true << MessageAnswer::No << false << 0 << false;
 }
 
 void FrmMainTest::exitGuard() {
@@ -508,8 +520,9 @@ void FrmMainTest::exitGuard() {
     QCOMPARE(wizard.messages.shown.size(), before + (asked ? 1 : 0));
     if (asked) {
         const test::ShownMessage& shown = wizard.messages.shown.back();
-        QCOMPARE(shown.prompt,
-                 QStringLiteral("You have not taken any backup yet. Are you sure you wish to exit?"));
+        QCOMPARE(
+            shown.prompt,
+            QStringLiteral("You have not taken any backup yet. Are you sure you wish to exit?"));
         QCOMPARE(shown.title, QStringLiteral("Really exit?"));
         QCOMPARE(shown.icon, MessageIcon::Exclamation);
         QCOMPARE(shown.buttons, MessageButtons::YesNo);
@@ -594,7 +607,8 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     });
     QTest::mouseClick(window.cmdExit, Qt::LeftButton);
 
-    QCOMPARE(text, QStringLiteral("You have not taken any backup yet. Are you sure you wish to exit?"));
+    QCOMPARE(text,
+             QStringLiteral("You have not taken any backup yet. Are you sure you wish to exit?"));
     QCOMPARE(title, QStringLiteral("Really exit?"));
     QCOMPARE(icon, QMessageBox::Warning);
     QVERIFY(yesIsDefault);
@@ -640,9 +654,11 @@ void FrmMainTest::wholeRunMatchesConsoleHost() {
     TempDrives drives;
     QRandomGenerator random(20040611);
     QByteArray noise(70000, '\0');
-    for (char& byte : noise) byte = static_cast<char>(random.bounded(0, 40) * (random.bounded(2) + 1));
+    for (char& byte : noise)
+        byte = static_cast<char>(random.bounded(0, 40) * (random.bounded(2) + 1));
     drives.write('c', "src/noise.bin", noise);
-    drives.write('c', "src/Letter.txt", QByteArray("Dear Ann,\nthe backup is done.\n").repeated(90));
+    drives.write('c', "src/Letter.txt",
+                 QByteArray("Dear Ann,\nthe backup is done.\n").repeated(90));
     drives.write('c', "src/.hidden", "hidden\n");
     drives.mkdir('c', "out");
     drives.mkdir('c', "cli");
@@ -699,9 +715,9 @@ void FrmMainTest::enterNeverChangesListOnceRunStarted() {
     wizard.click(wizard->cmdNext);
     QVERIFY(wizard->module().BackupTaken);
 
-    for (QWidget* target : {static_cast<QWidget*>(wizard.window.get()),
-                            static_cast<QWidget*>(wizard->txtStatus),
-                            QApplication::focusWidget()}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(wizard.window.get()), static_cast<QWidget*>(wizard->txtStatus),
+          QApplication::focusWidget()}) {
         if (target == nullptr) continue;
         QTest::keyClick(target, Qt::Key_Return);
         QTest::keyClick(target, Qt::Key_Enter);

@@ -1,0 +1,40 @@
+// A file list: the names of the regular files in one folder, hidden ones
+// included, with extended selection. A folder that cannot be listed shows
+// no files.
+#pragma once
+
+#include <QListWidget>
+#include <cstdint>
+#include <string>
+
+#include "platform/drives.h"
+
+namespace stowbin::window {
+
+class FileList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileList(const platform::DriveTable& drives, QWidget* parent = nullptr);
+
+    const std::string& Path() const { return m_path; }
+    void setPath(const std::string& path);
+
+    std::int16_t ListCount() const { return static_cast<std::int16_t>(count()); }
+    std::string List(std::int16_t index) const;
+    std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
+    void setListIndex(std::int16_t index) { setCurrentRow(index); }
+    bool Selected(std::int16_t index) const;
+    void setSelected(std::int16_t index, bool selected);
+
+signals:
+    void DblClick();
+    // The folder holds more files than a list can; only the first are shown.
+    void tooManyEntries();
+
+private:
+    const platform::DriveTable& m_drives;
+    std::string m_path;
+    std::string m_reportedPath;  // the last folder reported as too large
+};
+
+}  // namespace stowbin::window

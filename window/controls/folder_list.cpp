@@ -1,0 +1,154 @@
+#include "window/controls/folder_list.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <cctype>
+
+#include "platform/folder_listing.h"
+#include "platform/paths.h"
+#include "window/controls/control_error.h"
+
+namespace stowbin::window {
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kLevelRole = Qt::UserRole + 1;
+constexpr int kIndent = 8;
+
+// Indents every entry by its depth below the drive root, as a tree would.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.adjust(index.data(kLevelRole).toInt() * kIndent, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += index.data(kLevelRole).toInt() * kIndent;
+        return size;
+    }
+};
+
+QString shown(const std::string& bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// "C:\Data\" -> "c:\Data": a lower-case drive letter, and a trailing
+// backslash only on a drive root.
+std::string normalised(std::string path) {
+    if (!path.empty())
+        path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    if (path.size() == 2 && path[1] == ':') path += '\\';
+    return path;
+}
+
+// The folders from the drive root down to the path: "c:\", "c:\a", "c:\a\b".
+std::vector<std::string> chainOf(const std::string& path) {
+    std::vector<std::string> chain{path.substr(0, 3)};
+    for (std::size_t at = 3; at < path.size();) {
+        std::size_t end = path.find('\\', at);
+        if (end == std::string::npos) end = path.size();
+        chain.push_back(path.substr(0, end));
+        at = end + 1;
+    }
+    return chain;
+}
+
+std::string lastPart(const std::string& path) {
+    if (path.size() <= 3) return path;
+    return path.substr(path.rfind('\\') + 1);
+}
+
+}  // namespace
+
+FolderList::FolderList(const platform::DriveTable& drives, QWidget* parent)
+    : QListWidget(parent), m_drives(drives) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
+    connect(this, &QAbstractItemView::doubleClicked, this, &FolderList::openEntry);
+}
+
+void FolderList::setPath(const std::string& path) {
+    const std::string target = normalised(path);
+    const platform::Drive* drive = target.size() >= 3 ? m_drives.find(target[0]) : nullptr;
+    const std::optional<std::string> native = m_drives.toNative(target);
+    if (drive == nullptr || !native || !platform::DriveAvailable(drive->root)) {
+        throw ControlError(platform::kErrorDeviceUnavailable);
+    }
+    const platform::FolderListing listing = platform::ListFolder(*native);
+    if (listing.error != 0) throw ControlError(listing.error);
+    showFolder(target, listing.folders);
+}
+
+// A folder opened by the user that cannot be listed (a medium removed since
+// the list was read, a folder without permission) is still opened, with no
+// folders inside, so that the lists below follow it instead of failing.
+void FolderList::openEntry(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    const std::string target = entryPath(index.row());
+    const std::optional<std::string> native = m_drives.toNative(target);
+    platform::FolderListing listing;
+    if (native) listing = platform::ListFolder(*native);
+    if (!native || listing.error != 0) listing.folders.clear();
+    showFolder(target, listing.folders);
+}
+
+void FolderList::showFolder(const std::string& path, const std::vector<std::string>& folders) {
+    const std::vector<std::string> chain = chainOf(path);
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+    auto addEntry = [this](const std::string& entryPath, const std::string& text, int level,
+                           const QIcon& icon) {
+        auto* item = new QListWidgetItem(icon, shown(text));
+        item->setData(kPathRole,
+                      QByteArray(entryPath.data(), static_cast<qsizetype>(entryPath.size())));
+        item->setData(kLevelRole, level);
+        addItem(item);
+    };
+
+    setUpdatesEnabled(false);
+    clear();
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        addEntry(chain[i], lastPart(chain[i]), static_cast<int>(i), openIcon);
+    }
+    const std::size_t shownCount = std::min<std::size_t>(folders.size(), kMaxListEntries);
+    for (std::size_t i = 0; i < shownCount; ++i) {
+        addEntry(platform::FullPath(path, folders[i]), folders[i], static_cast<int>(chain.size()),
+                 closedIcon);
+    }
+    m_chainCount = static_cast<int>(chain.size());
+    setCurrentRow(m_chainCount - 1);
+    setUpdatesEnabled(true);
+
+    if (folders.size() > shownCount) emit tooManyEntries();
+    if (path != m_path) {
+        m_path = path;
+        emit Change();
+    }
+}
+
+std::int16_t FolderList::ListIndex() const {
+    if (currentRow() < 0) return -1;
+    return static_cast<std::int16_t>(currentRow() - m_chainCount);
+}
+
+void FolderList::setListIndex(std::int16_t index) {
+    setCurrentRow(index + m_chainCount);
+}
+
+std::string FolderList::entryPath(int row) const {
+    const QListWidgetItem* entry = item(row);
+    if (entry == nullptr) return {};
+    return entry->data(kPathRole).toByteArray().toStdString();
+}
+
+}  // namespace stowbin::window

@@ -1,0 +1,25 @@
+// A picture box: a borderless area that draws its picture unscaled from the
+// top-left corner, and the container of the page panels. It takes no focus.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace stowbin::window {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    const QPixmap& Picture() const { return m_picture; }
+    void setPicture(const QPixmap& picture);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+};
+
+}  // namespace stowbin::window

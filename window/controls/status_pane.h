@@ -1,0 +1,33 @@
+// The status pane: a read-only, multi-line log. Text is read and replaced
+// whole; an append costs only what it adds. A carriage return is shown as a
+// line break, and a line may be completed by a later append.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace stowbin::window {
+
+class StatusPane : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit StatusPane(QWidget* parent = nullptr);
+
+    // The text as written, carriage returns and a path's bytes unchanged.
+    const std::string& Text() const { return m_text; }
+    void setText(std::string_view text);
+    void appendText(std::string_view text);
+
+    std::int32_t SelStart() const { return textCursor().position(); }
+    // A position beyond the end puts the caret at the end and shows it.
+    void setSelStart(std::int32_t position);
+    // Paints the pane now, without waiting for pending events.
+    void Refresh();
+
+private:
+    std::string m_text;
+};
+
+}  // namespace stowbin::window

@@ -1,0 +1,18 @@
+// A one-line text box. A text longer than the box scrolls within it.
+#pragma once
+
+#include <QLineEdit>
+#include <string>
+
+namespace stowbin::window {
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr) : QLineEdit(parent) {}
+
+    std::string Text() const { return text().toStdString(); }
+    void setText(const std::string& value) { QLineEdit::setText(QString::fromStdString(value)); }
+};
+
+}  // namespace stowbin::window

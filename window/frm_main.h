@@ -1,0 +1,146 @@
+// The wizard window: three pages stacked on one spot and the buttons below
+// them. It is also the host of the archive run, which reads its inputs from
+// these controls and writes its progress into them.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/host.h"
+#include "engine/mod_main.h"
+#include "platform/drives.h"
+#include "window/controls/command_button.h"
+#include "window/controls/drive_list.h"
+#include "window/controls/file_list.h"
+#include "window/controls/folder_list.h"
+#include "window/controls/label.h"
+#include "window/controls/picture_box.h"
+#include "window/controls/sorted_list_box.h"
+#include "window/controls/status_pane.h"
+#include "window/controls/text_box.h"
+#include "window/event_pump.h"
+#include "window/message_service.h"
+
+namespace stowbin::window {
+
+class frmMain : public QWidget, public Host {
+    Q_OBJECT
+public:
+    frmMain(platform::DriveTable drives, MessageService& messages, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Ending the program at once: by default the process stops where it
+    // stands, an archive run with it, and no handler runs afterwards.
+    void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
+
+    const ModMain& module() const { return m_mod; }
+    bool IsFileListed(const std::string& path) const;
+
+    // Host of the archive run.
+    std::string destinationFolder() const override;
+    std::string fileName() const override;
+    std::int16_t listCount() const override;
+    std::string listItem(std::int16_t index) const override;
+    void setStatusText(std::string_view text) override;
+    void appendStatusText(std::string_view text) override;
+    void setStatusSelStart(std::int32_t position) override;
+    void refreshStatus() override;
+    void setProgressTotalCaption(std::string_view caption) override;
+    void setProgressCaption(std::string_view caption) override;
+    void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
+    void processEvents() override;
+
+private:
+    // The drive list, the folder list and (on page 1) the file list that a
+    // drive change moves together, with the list's last good drive.
+    struct DriveChain {
+        DriveList* drive;
+        FolderList* folders;
+        FileList* files;
+        std::string& lastGood;
+        bool fallingBack = false;
+    };
+
+    void buildControls();
+    void connectEvents();
+    void Form_Load();
+
+    void cmdNextClick();
+    void cmdBackClick();
+    void cmdExitClick();
+    void startRun();
+    bool userConfirmsExit();
+
+    void driveChange(DriveChain& chain);
+    void recoverDrive(DriveChain& chain, int error);
+    void dirDirectoriesChange();
+
+    void cmdAddClick();
+    void fleFilesDblClick();
+    void cmdRemoveClick();
+    void lstFilesDblClick();
+    bool addToList(const std::string& path);
+
+    MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
+                          MessageButtons buttons = MessageButtons::Ok);
+    void applyProgressCaptions();
+    void showPage(std::int16_t page);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+public:
+    // The controls, by the names the handlers use.
+    CommandButton* cmdNext;
+    CommandButton* cmdBack;
+    CommandButton* cmdExit;
+    std::array<PictureBox*, 3> conMain;
+    Label* lblWelcome;
+    Label* lblWarning;
+    PictureBox* pctVarnek;
+    Label* lblAuthor;
+    PictureBox* pctDorsk;
+    Label* Label1;
+    Label* lblFileSelector;
+    DriveList* drvDrives;
+    FileList* fleFiles;
+    FolderList* dirDirectories;
+    CommandButton* cmdAdd;
+    CommandButton* cmdRemove;
+    SortedListBox* lstFiles;
+    Label* lblSelect;
+    DriveList* drvBackupDrives;
+    FolderList* dirBackupDirectories;
+    TextBox* txtFileName;
+    Label* lblCurrentFileProgressH;
+    Label* lblCurrentFileProgress;
+    Label* lblCurrentFileProgressP;
+    StatusPane* txtStatus;
+
+private:
+    const platform::DriveTable m_drives;
+    MessageService& m_messages;
+    std::function<void()> m_endProgram;
+    EventPump m_pump;
+    ModMain m_mod;
+
+    std::string LastSourceDrive;
+    std::string LastBackupDrive;
+    DriveChain m_sourceChain;
+    DriveChain m_backupChain;
+
+    bool m_runStarted = false;  // the start button was pressed; never cleared
+    bool m_running = false;     // RunArchive is in progress
+    bool m_shownOnce = false;
+};
+
+// The window captions: "Varnek & Dorsk's Stowbin" for page 0, with
+// " - Step n of 2" for pages 1 and 2.
+std::string PageCaption(std::int16_t page);
+
+}  // namespace stowbin::window

@@ -1,0 +1,128 @@
+// Moving between the pages, the start of the run, and the exit guard.
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <exception>
+
+#include "window/frm_main.h"
+
+namespace stowbin::window {
+namespace {
+
+constexpr std::string_view kNextCaption = "&Next >";
+constexpr std::string_view kStartCaption = "&Start!";
+
+}  // namespace
+
+void frmMain::showPage(std::int16_t page) {
+    conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->hide();
+    m_mod.CurrentPage = page;
+    conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->show();
+}
+
+void frmMain::cmdNextClick() {
+    if (m_mod.CurrentPage == 2) {
+        startRun();
+        return;
+    }
+    if (m_mod.CurrentPage == 1 && lstFiles->ListCount() <= 0) {
+        message("You have not selected any files for backup.", "No files",
+                MessageIcon::Exclamation);
+        return;
+    }
+    showPage(static_cast<std::int16_t>(m_mod.CurrentPage + 1));
+    cmdBack->setEnabled(true);
+    setWindowTitle(QString::fromStdString(PageCaption(m_mod.CurrentPage)));
+    if (m_mod.CurrentPage == 2) {
+        txtFileName->setFocus(Qt::OtherFocusReason);
+        cmdNext->setCaption(std::string(kStartCaption));
+    } else {
+        cmdNext->setCaption(std::string(kNextCaption));
+    }
+}
+
+void frmMain::cmdBackClick() {
+    if (m_mod.CurrentPage <= 0) return;
+    showPage(static_cast<std::int16_t>(m_mod.CurrentPage - 1));
+    setWindowTitle(QString::fromStdString(PageCaption(m_mod.CurrentPage)));
+    if (m_mod.CurrentPage == 0) cmdBack->setEnabled(false);
+    cmdNext->setEnabled(true);
+    cmdNext->setCaption(std::string(kNextCaption));
+}
+
+// The run is refused before anything is touched when its archive or staging
+// file would be one of the files it backs up.
+void frmMain::startRun() {
+    if (WouldOverwriteListedFile(*this, m_drives)) {
+        message(kOverwriteRefusal, "Error", MessageIcon::Exclamation);
+        return;
+    }
+    cmdNext->setEnabled(false);
+    cmdBack->setEnabled(false);
+    drvBackupDrives->setEnabled(false);
+    dirBackupDirectories->setEnabled(false);
+    txtFileName->setEnabled(false);
+    lblCurrentFileProgressH->show();
+    lblCurrentFileProgress->show();
+    lblCurrentFileProgressP->show();
+    txtStatus->show();
+
+    m_runStarted = true;
+    m_running = true;
+    try {
+        RunArchive(m_mod, *this, m_drives);
+    } catch (const std::exception& failure) {
+        // The run reports its own failures; this only keeps an unforeseen one
+        // from escaping the event loop.
+        message(failure.what(), "Error", MessageIcon::Exclamation);
+    }
+    m_running = false;
+    applyProgressCaptions();
+}
+
+bool frmMain::userConfirmsExit() {
+    return message("You have not taken any backup yet. Are you sure you wish to exit?",
+                   "Really exit?", MessageIcon::Exclamation,
+                   MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+void frmMain::cmdExitClick() {
+    if (m_mod.BackupTaken || userConfirmsExit()) m_endProgram();
+}
+
+// The unload guard. A confirmed close during a run ends the program at once,
+// like the exit button, since the run cannot be left half-way.
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (m_mod.BackupTaken) {
+        event->accept();
+        return;
+    }
+    if (!userConfirmsExit()) {
+        event->ignore();
+        return;
+    }
+    if (m_running) {
+        m_endProgram();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+// Enter presses the focused button, or else the default button while it can
+// be seen; the add handler itself refuses once the run has started.
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isEnabled() && focused->isVisible()) {
+            focused->click();
+            return;
+        }
+        if (cmdAdd->isEnabled() && cmdAdd->isVisible()) {
+            cmdAdd->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace stowbin::window

@@ -1,0 +1,33 @@
+// The modal message boxes of the window, behind one small service so that
+// tests can answer them.
+#pragma once
+
+#include <QString>
+
+#include "engine/host.h"
+
+class QWidget;
+
+namespace stowbin::window {
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // Shows a modal box and returns the button pressed. With Yes and No,
+    // Yes is the default button.
+    virtual MessageAnswer show(QWidget* parent, const QString& prompt, const QString& title,
+                               MessageIcon icon, MessageButtons buttons) = 0;
+};
+
+// The real boxes: QMessageBox with the exclamation or information icon. A
+// carriage return in the prompt is shown as a line break.
+class BoxMessageService : public MessageService {
+public:
+    MessageAnswer show(QWidget* parent, const QString& prompt, const QString& title,
+                       MessageIcon icon, MessageButtons buttons) override;
+};
+
+}  // namespace stowbin::window
