@@ -23,6 +23,7 @@ usage: bench/run.sh [--size SIZE] [--runs N] [--work DIR] [--sets LIST]
   STOWBIN_CLI            the stowbin-cli to time (default build/release/cli/stowbin-cli,
                          built with the release preset when missing)
   STOWBIN_WINDOW_BENCH   a program taking stowbin-cli's arguments (the window host,
+                         default build/release/bench/window_bench when built;
                          offscreen); timed against stowbin-cli on the text set
 EOF
 }
@@ -70,6 +71,9 @@ if [[ ! -x $cli ]]; then
 fi
 window=${STOWBIN_WINDOW_BENCH:-}
 [[ -z $window || -x $window ]] || die "STOWBIN_WINDOW_BENCH=$window is not executable"
+# The release build's window host, when it was built.
+[[ -z ${STOWBIN_WINDOW_BENCH+set} && -x $repo/build/release/bench/window_bench ]] &&
+    window=$repo/build/release/bench/window_bench
 command -v zstd >/dev/null || die "zstd is not installed"
 
 # --- data sets and helpers ---------------------------------------------------

@@ -1,0 +1,90 @@
+// Runs the archive through the real wizard window, headless, with
+// stowbin-cli's arguments, and reports how often the progress label was
+// painted: bench/run.sh times it against stowbin-cli.
+//
+//     QT_QPA_PLATFORM=offscreen window_bench [--dest FOLDER] [--name NAME] [--quiet] FILE...
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/drives.h"
+#include "window/frm_main.h"
+#include "window/message_service.h"
+
+namespace {
+
+using namespace stowbin;
+
+// Every message box is closed at once with its first button.
+class ClosingMessages : public window::MessageService {
+public:
+    window::MessageAnswer show(QWidget*, const QString&, const QString& title, MessageIcon,
+                               window::MessageButtons buttons) override {
+        lastTitle = title;
+        return buttons == window::MessageButtons::Ok ? window::MessageAnswer::Ok
+                                                     : window::MessageAnswer::Yes;
+    }
+    QString lastTitle;
+};
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+std::string platformPath(const platform::DriveTable& drives, const std::string& native) {
+    const auto path = drives.toPlatform(std::filesystem::absolute(native).lexically_normal().string());
+    if (!path) {
+        std::fprintf(stderr, "window_bench: no drive holds %s\n", native.c_str());
+        std::exit(2);
+    }
+    return *path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const platform::DriveTable drives = platform::DriveTable::fromSystem();
+    std::string folder = drives.find('c')->root;
+    std::string name = "backup.bup";
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--dest" || arg == "--name") && i + 1 < argc)
+            (arg == "--dest" ? folder : name) = argv[++i];
+        else if (arg != "--quiet" && arg != "--raw-log")
+            files.push_back(platformPath(drives, arg));
+    }
+
+    ClosingMessages messages;
+    window::frmMain wizard(drives, messages);
+    wizard.setEndProgram([] { std::_Exit(1); });
+    wizard.show();
+    wizard.cmdNext->click();
+    for (const std::string& file : files) wizard.lstFiles->AddItem(file);
+    wizard.cmdNext->click();
+    wizard.dirBackupDirectories->setPath(platformPath(drives, folder));
+    wizard.txtFileName->setText(name);
+
+    PaintCounter counter;
+    wizard.lblCurrentFileProgress->installEventFilter(&counter);
+    QElapsedTimer timer;
+    timer.start();
+    wizard.cmdNext->click();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+
+    std::fprintf(stderr, "window run: %.3f s, progress label painted %d times, last message '%s'\n",
+                 seconds, counter.paints, messages.lastTitle.toUtf8().constData());
+    return wizard.module().BackupTaken ? 0 : 1;
+}
