@@ -50,8 +50,11 @@ struct RunFiles {
     }
 };
 
+// Whatever is at an output path goes first, a link itself and never its
+// target, a dangling one included, so that the exclusive creation finds the
+// path free.
 void deleteIfExists(const std::string& native) {
-    if (platform::FileExistsNative(native)) platform::DeleteFile(native);
+    if (platform::EntryExistsNative(native)) platform::DeleteFile(native);
 }
 
 void reportError(Host& host, const std::string& description) {
@@ -119,11 +122,14 @@ bool WouldOverwriteListedFile(const Host& host, const platform::DriveTable& driv
     const std::string ArchivePath = platform::FullPath(host.destinationFolder(), host.fileName());
     const auto archive = drives.toNative(ArchivePath);
     const auto staging = drives.toNative(ArchivePath + "_tmp");
-    if (!archive || !staging) return false;
+    const auto archiveFile = archive ? platform::IdentityOf(*archive) : std::nullopt;
+    const auto stagingFile = staging ? platform::IdentityOf(*staging) : std::nullopt;
+    // Neither exists yet: no listed file can be either of them.
+    if (!archiveFile && !stagingFile) return false;
     for (int i = 0; i < host.listCount(); ++i) {
         const auto listed = drives.toNative(host.listItem(static_cast<std::int16_t>(i)));
-        if (listed && (platform::SameFile(*listed, *archive) || platform::SameFile(*listed, *staging)))
-            return true;
+        const auto listedFile = listed ? platform::IdentityOf(*listed) : std::nullopt;
+        if (listedFile && (listedFile == archiveFile || listedFile == stagingFile)) return true;
     }
     return false;
 }

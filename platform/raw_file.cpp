@@ -33,7 +33,7 @@ RawFile RawFile::openRead(const std::string& nativePath) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) throw FileError(errno);
     if (!S_ISREG(status.st_mode)) throw FileError(EINVAL);
-    if (::fcntl(fd, F_SETFL, 0) != 0) throw FileError(errno);
+    // O_NONBLOCK stays: it has no effect on a regular file.
     return file;
 }
 
@@ -50,23 +50,27 @@ std::int64_t RawFile::length() const {
     return status.st_size;
 }
 
-std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset) const {
+std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset,
+                            std::size_t* done) const {
     auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(m_fd, out + done, size - done, offset + static_cast<off_t>(done));
+    std::size_t got = 0;
+    if (done != nullptr) *done = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(m_fd, out + got, size - got, offset + static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             throw FileError(errno);
         }
         if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+        got += static_cast<std::size_t>(n);
+        if (done != nullptr) *done = got;
     }
-    return done;
+    return got;
 }
 
-void RawFile::writeAll(const void* data, std::size_t size) {
+void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
     const auto* in = static_cast<const unsigned char*>(data);
+    if (done != nullptr) *done = 0;
     while (size > 0) {
         const ssize_t n = ::write(m_fd, in, size);
         if (n < 0) {
@@ -76,6 +80,7 @@ void RawFile::writeAll(const void* data, std::size_t size) {
         if (n == 0) throw FileError(EIO);
         in += n;
         size -= static_cast<std::size_t>(n);
+        if (done != nullptr) *done += static_cast<std::size_t>(n);
     }
 }
 
@@ -96,10 +101,15 @@ bool FileExistsNative(const std::string& nativePath) {
     return ::stat(nativePath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+bool EntryExistsNative(const std::string& nativePath) {
+    struct stat status {};
+    return ::lstat(nativePath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {
+    struct stat status {};
+    if (::stat(nativePath.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 }  // namespace stowbin::platform

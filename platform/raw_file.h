@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace stowbin::platform {
@@ -31,9 +32,12 @@ public:
 
     // Reads up to size bytes at a position; fewer only at the end of the
     // file. It leaves the file's own position alone, so that several threads
-    // may read one file at once.
-    std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset) const;
-    void writeAll(const void* data, std::size_t size);
+    // may read one file at once. When `done` is given it holds the bytes
+    // transferred so far, also when FileError is raised, and so does the
+    // one of writeAll.
+    std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset,
+                       std::size_t* done = nullptr) const;
+    void writeAll(const void* data, std::size_t size, std::size_t* done = nullptr);
     void close();
 
 private:
@@ -47,7 +51,17 @@ void DeleteFile(const std::string& nativePath);
 // True for an existing entry that is not a folder, following links.
 bool FileExistsNative(const std::string& nativePath);
 
-// The same device and inode, following links; false if either is missing.
-bool SameFile(const std::string& a, const std::string& b);
+// True for an existing entry that is not a folder, not following links: a
+// dangling link counts.
+bool EntryExistsNative(const std::string& nativePath);
+
+// What tells one file from another, however it is reached: its device and
+// inode, following links. Empty for a missing entry.
+struct FileIdentity {
+    std::uint64_t device;
+    std::uint64_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOf(const std::string& nativePath);
 
 }  // namespace stowbin::platform

@@ -88,16 +88,16 @@ TEST(RawFile, CreateNewNeverOpensOrFollowsAnExistingEntry) {
     EXPECT_EQ(test::ReadFile(dir.file("fresh")), "abc");
 }
 
-TEST(RawFile, SameFileSeesHardAndSymbolicLinks) {
+TEST(RawFile, IdentitySeesHardAndSymbolicLinks) {
     TempDir dir;
     dir.write("a", "1");
     dir.write("b", "1");
     ASSERT_EQ(link(dir.file("a").c_str(), dir.file("hard").c_str()), 0);
     std::filesystem::create_symlink(dir.file("a"), dir.file("soft"));
-    EXPECT_TRUE(SameFile(dir.file("a"), dir.file("hard")));
-    EXPECT_TRUE(SameFile(dir.file("a"), dir.file("soft")));
-    EXPECT_FALSE(SameFile(dir.file("a"), dir.file("b")));
-    EXPECT_FALSE(SameFile(dir.file("a"), dir.file("missing")));
+    EXPECT_EQ(IdentityOf(dir.file("a")), IdentityOf(dir.file("hard")));
+    EXPECT_EQ(IdentityOf(dir.file("a")), IdentityOf(dir.file("soft")));
+    EXPECT_NE(IdentityOf(dir.file("a")), IdentityOf(dir.file("b")));
+    EXPECT_EQ(IdentityOf(dir.file("missing")), std::nullopt);
 }
 
 }  // namespace
