@@ -92,7 +92,7 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         Attempt("delete", ArchivePath, [&] { deleteIfExists(files.archiveNative); });
         files.staging =
             Attempt("read", StagingPath, [&] { return platform::RawFile::openRead(files.stagingNative); });
-        const std::int64_t length = Attempt("read", StagingPath, [&] { return files.staging.length(); });
+        const std::int64_t length = files.staging.length();
         files.archive =
             Attempt("create", ArchivePath, [&] { return platform::RawFile::createNew(files.archiveNative); });
         files.archiveCreated = true;

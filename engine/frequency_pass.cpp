@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <deque>
+#include <exception>
 #include <future>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ struct Chunk {
     std::vector<std::uint8_t> data = std::vector<std::uint8_t>(kChunkSize);
     ByteCountTable counts{};
     std::size_t wanted = 0;
-    std::size_t got = 0;
+    std::size_t got = 0;     // bytes read; fewer than wanted when the read failed
+    std::size_t staged = 0;  // bytes written to the staging file
+    std::exception_ptr failure;  // the read's or the write's error
     std::shared_future<void> counted;
     std::future<void> written;
     std::int64_t end = 0;  // the file position after the chunk
@@ -38,7 +41,9 @@ struct Chunk {
 // Chunks are read in parallel but retire in file order, and only then do
 // their counts and marks count, so the first chunk that fails (a read error,
 // a write error, or a source that ended early) ends the file right there:
-// what came before it stays staged and counted, nothing after it does.
+// what came before the failing byte stays staged and counted, as if the file
+// had been copied a byte at a time, and nothing after it does. A byte whose
+// write failed was counted already, as in the byte-wise copy.
 class CountedCopy {
 public:
     CountedCopy(Host& host, Workers& workers, platform::RawFile& staging, ByteCountTable& counts)
@@ -76,36 +81,52 @@ public:
 private:
     void copyAtOnce(const platform::RawFile& source, std::size_t length, ProgressMarks& marks) {
         Chunk& chunk = m_ring[0];
-        const std::size_t got = source.readAt(chunk.data.data(), length, 0);
-        CountBytes(chunk.data.data(), got, m_counts);
-        m_staging.writeAll(chunk.data.data(), got);
-        marks.passed(static_cast<std::int64_t>(got));
-        if (got < length) throw platform::FileError(EIO);
+        chunk.wanted = length;
+        chunk.counts.fill(0);
+        readAndCount(source, chunk, 0);
+        stage(chunk);
+        for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
+        marks.passed(static_cast<std::int64_t>(chunk.staged));
+        if (chunk.failure) std::rethrow_exception(chunk.failure);
+        if (chunk.got < length) throw platform::FileError(EIO);
+    }
+
+    // Reads what it can of the chunk and counts it; a failure is kept in the
+    // chunk with the bytes read before it.
+    static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
+        chunk.failure = nullptr;
+        chunk.got = 0;
+        try {
+            source.readAt(chunk.data.data(), chunk.wanted, offset, &chunk.got);
+        } catch (const platform::FileError&) {
+            chunk.failure = std::current_exception();
+        }
+        chunk.counts.fill(0);
+        CountBytes(chunk.data.data(), chunk.got, chunk.counts);
+    }
+
+    // Writes the bytes read. If the write fails, the counts are cut back to
+    // the bytes written and the one whose write failed.
+    void stage(Chunk& chunk) {
+        chunk.staged = 0;
+        try {
+            m_staging.writeAll(chunk.data.data(), chunk.got, &chunk.staged);
+        } catch (const platform::FileError&) {
+            chunk.failure = std::current_exception();
+            chunk.counts.fill(0);
+            CountBytes(chunk.data.data(), std::min(chunk.staged + 1, chunk.got), chunk.counts);
+        }
     }
 
     void dispatch(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
-        chunk.counted = m_workers
-                            .run([&source, &chunk, offset] {
-                                chunk.got = source.readAt(chunk.data.data(), chunk.wanted, offset);
-                                chunk.counts.fill(0);
-                                CountBytes(chunk.data.data(), chunk.got, chunk.counts);
-                            })
-                            .share();
+        chunk.counted =
+            m_workers.run([&source, &chunk, offset] { readAndCount(source, chunk, offset); }).share();
         // Once a chunk has failed, nothing more of the file is staged.
         chunk.written = m_workers.inOrder([this, &chunk, counted = chunk.counted] {
-            try {
-                counted.get();
-            } catch (...) {
-                m_failed = true;
-            }
+            counted.get();
             if (m_failed) return;
-            if (chunk.got < chunk.wanted) m_failed = true;
-            try {
-                m_staging.writeAll(chunk.data.data(), chunk.got);
-            } catch (...) {
-                m_failed = true;
-                throw;
-            }
+            stage(chunk);
+            if (chunk.failure || chunk.got < chunk.wanted) m_failed = true;
         });
         m_busy.push_back(&chunk);
     }
@@ -114,9 +135,10 @@ private:
         Chunk& chunk = *m_busy.front();
         m_busy.pop_front();
         chunk.counted.get();
-        for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
         chunk.written.get();
-        marks.passed(chunk.end - static_cast<std::int64_t>(chunk.wanted - chunk.got));
+        for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
+        marks.passed(chunk.end - static_cast<std::int64_t>(chunk.wanted - chunk.staged));
+        if (chunk.failure) std::rethrow_exception(chunk.failure);
         if (chunk.got < chunk.wanted) throw platform::FileError(EIO);
     }
 
@@ -139,8 +161,10 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::R
     for (int i = 0; i <= lastIndex; ++i) {
         const std::string path = host.listItem(static_cast<std::int16_t>(i));
         const std::string couldNotOpen = "Couldn't open '" + path + "'\n";
+        // A missing file gets the same line as one that cannot be opened,
+        // and nothing else happens for either, so opening is the test.
         const auto native = drives.toNative(path);
-        if (!native || !platform::FileExistsNative(*native)) {
+        if (!native) {
             host.appendStatusText(couldNotOpen);
             continue;
         }

@@ -10,12 +10,15 @@
 
 namespace stowbin::platform {
 
-RawFile::RawFile(RawFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+RawFile::RawFile(RawFile&& other) noexcept : m_fd(other.m_fd), m_length(other.m_length) {
+    other.m_fd = -1;
+}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = other.m_fd;
+        m_length = other.m_length;
         other.m_fd = -1;
     }
     return *this;
@@ -34,6 +37,7 @@ RawFile RawFile::openRead(const std::string& nativePath) {
     if (::fstat(fd, &status) != 0) throw FileError(errno);
     if (!S_ISREG(status.st_mode)) throw FileError(EINVAL);
     // O_NONBLOCK stays: it has no effect on a regular file.
+    file.m_length = status.st_size;
     return file;
 }
 
@@ -42,12 +46,6 @@ RawFile RawFile::createNew(const std::string& nativePath) {
                           0666);
     if (fd < 0) throw FileError(errno);
     return RawFile(fd);
-}
-
-std::int64_t RawFile::length() const {
-    struct stat status {};
-    if (::fstat(m_fd, &status) != 0) throw FileError(errno);
-    return status.st_size;
 }
 
 std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset,

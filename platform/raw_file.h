@@ -28,7 +28,8 @@ public:
     static RawFile createNew(const std::string& nativePath);
 
     bool isOpen() const { return m_fd >= 0; }
-    std::int64_t length() const;
+    // The length of a file opened for reading, as it was when it was opened.
+    std::int64_t length() const { return m_length; }
 
     // Reads up to size bytes at a position; fewer only at the end of the
     // file. It leaves the file's own position alone, so that several threads
@@ -43,6 +44,7 @@ public:
 private:
     explicit RawFile(int fd) : m_fd(fd) {}
     int m_fd = -1;
+    std::int64_t m_length = 0;
 };
 
 // Deletes the directory entry at the path (a link itself, not its target).
