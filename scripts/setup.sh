@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xauth
     util-linux
+    desktop-file-utils appstream lintian dpkg-dev man-db
 )
 
 missing=()

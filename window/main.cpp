@@ -1,5 +1,6 @@
 // Stowbin: the backup wizard.
 #include <QApplication>
+#include <QIcon>
 
 #include "platform/drives.h"
 #include "window/frm_main.h"
@@ -7,6 +8,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Ties the window to its menu entry and the icon installed with it.
+    QApplication::setDesktopFileName(QStringLiteral("org.stowbin.Stowbin"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.stowbin.Stowbin")));
     stowbin::window::BoxMessageService messages;
     stowbin::window::frmMain window(stowbin::platform::DriveTable::fromSystem(), messages);
     window.show();

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Takes the AppStream screenshot wizard.png from the real window: starts it
+# on a virtual display, waits for it to map, and grabs just the window (its
+# welcome page, with the warning that nothing can be restored). Check the
+# result in. Needs xvfb-run (xvfb, xauth), xdotool and ImageMagick's import.
+#
+#     share/screenshots/make_screenshot.sh [path/to/stowbin]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+window=${1:-}
+if [ -z "$window" ]; then
+    window=$(ls -t "$here"/../../build/*/window/stowbin 2>/dev/null | head -n 1 || true)
+fi
+if [ -z "$window" ] || [ ! -x "$window" ]; then
+    echo "no stowbin window found; build it first or pass its path" >&2
+    exit 1
+fi
+window=$(cd "$(dirname "$window")" && pwd)/$(basename "$window")
+
+if [ -z "${STOWBIN_SHOT_INNER:-}" ]; then
+    export STOWBIN_SHOT_INNER=1
+    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$window"
+fi
+
+# A home of its own, so nothing of the caller's shows in the lists.
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+HOME=$home XDG_RUNTIME_DIR=$home "$window" &
+pid=$!
+id=$(timeout 30 xdotool search --sync --onlyvisible --name Stowbin | head -n 1)
+sleep 1    # let it paint
+import -window "$id" "$here/wizard.png"
+echo "$here/wizard.png: $(identify -format '%wx%h' "$here/wizard.png")"

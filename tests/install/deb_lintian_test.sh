@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# lintian finds no error in the Debian package (warnings are shown, not
+# counted).
+. "$(dirname "$0")/lib.sh"
+need lintian
+
+deb=$(build_deb "$scratch/deb") || { fail "cpack builds the package"; finish; }
+pass "cpack builds $(basename "$deb")"
+
+# lintian exits with 1 when it reports an error and 2 when it could not run.
+lintian --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
+status=$?
+cat "$scratch/lintian"
+check "lintian ran" test "$status" -ne 2
+check "lintian reports no error (status $status)" test "$status" -eq 0 -a "$(grep -c '^E: ' "$scratch/lintian")" = 0
+finish
