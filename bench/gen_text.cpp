@@ -36,8 +36,8 @@ std::vector<std::uint16_t> sampling_table(const std::vector<double>& weights, in
     double acc = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         acc += weights[i];
-        const auto end = std::max<std::size_t>(table.size() + 1,
-                                               static_cast<std::size_t>(acc / total * slots));
+        const auto end =
+            std::max<std::size_t>(table.size() + 1, static_cast<std::size_t>(acc / total * slots));
         while (table.size() < std::min(end, slots)) table.push_back(static_cast<std::uint16_t>(i));
     }
     while (table.size() < slots) table.push_back(static_cast<std::uint16_t>(weights.size() - 1));
@@ -55,7 +55,9 @@ public:
         --left_;
         if (buf_.size() >= kBlock) flush();
     }
-    void put(const std::string& s) { for (char c : s) put(c); }
+    void put(const std::string& s) {
+        for (char c : s) put(c);
+    }
     void flush() {
         if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), stdout) != buf_.size()) {
             std::perror("gen_text: write");
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
     // Letters with roughly English frequencies (per mille).
     const std::string letters = "etaoinshrdlcumwfgypbvkjxqz";
     const std::vector<double> letter_freq = {127, 91, 82, 75, 70, 67, 63, 61, 60, 43, 40, 28, 28,
-                                             24, 24, 22, 20, 20, 19, 15, 10, 8, 2, 2, 1, 1};
+                                             24,  24, 22, 20, 20, 19, 15, 10, 8,  2,  2,  1,  1};
     const auto letter_table = sampling_table(letter_freq, 12);
     const std::vector<double> length_freq = {3, 17, 20, 16, 13, 10, 8, 6, 4, 2, 1, 0.5, 0.3, 0.2};
     const auto length_table = sampling_table(length_freq, 12);
@@ -117,8 +119,10 @@ int main(int argc, char** argv) {
                     word = std::to_string(rng.below(roll < 4 ? 100 : 100000));
                 else
                     word = vocab[word_table[rng.next() >> 44]];
-                if (w == 0) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-                else if (roll > 985) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+                if (w == 0)
+                    word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+                else if (roll > 985)
+                    word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
                 if (w + 1 == words) {
                     const unsigned end = rng.below(20);
                     word += end == 0 ? '?' : end == 1 ? '!' : '.';

@@ -43,7 +43,8 @@ protected:
 };
 
 std::string platformPath(const platform::DriveTable& drives, const std::string& native) {
-    const auto path = drives.toPlatform(std::filesystem::absolute(native).lexically_normal().string());
+    const auto path =
+        drives.toPlatform(std::filesystem::absolute(native).lexically_normal().string());
     if (!path) {
         std::fprintf(stderr, "window_bench: no drive holds %s\n", native.c_str());
         std::exit(2);

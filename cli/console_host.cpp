@@ -35,13 +35,21 @@ void ConsoleHost::writeText(std::FILE* stream, std::string_view text) const {
 }
 
 // The pane starts empty, so replacing its text writes the whole new text.
-void ConsoleHost::setStatusText(std::string_view text) { writeText(m_out, text); }
+void ConsoleHost::setStatusText(std::string_view text) {
+    writeText(m_out, text);
+}
 
-void ConsoleHost::appendStatusText(std::string_view text) { writeText(m_out, text); }
+void ConsoleHost::appendStatusText(std::string_view text) {
+    writeText(m_out, text);
+}
 
-void ConsoleHost::setProgressTotalCaption(std::string_view caption) { m_totalCaption = caption; }
+void ConsoleHost::setProgressTotalCaption(std::string_view caption) {
+    m_totalCaption = caption;
+}
 
-void ConsoleHost::setProgressCaption(std::string_view caption) { m_progressCaption = caption; }
+void ConsoleHost::setProgressCaption(std::string_view caption) {
+    m_progressCaption = caption;
+}
 
 void ConsoleHost::showMessage(std::string_view prompt, std::string_view title, MessageIcon) {
     clearProgress();

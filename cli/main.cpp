@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
             return usageError(("unknown option " + arg).c_str());
         } else {
             const auto platformPath = drives.toPlatform(absolute(workingFolder, arg));
+            if (!platformPath && arg.find('\\') != std::string::npos)
+                return usageError(
+                    ("no drive path can name " + arg + ": it holds a backslash").c_str());
             if (!platformPath) return usageError(("no drive holds " + arg).c_str());
             options.files.push_back(*platformPath);
         }

@@ -76,8 +76,8 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         files.stagingNative = nativePath(drives, StagingPath);
 
         Attempt("delete", StagingPath, [&] { deleteIfExists(files.stagingNative); });
-        files.staging =
-            Attempt("create", StagingPath, [&] { return platform::RawFile::createNew(files.stagingNative); });
+        files.staging = Attempt("create", StagingPath,
+                                [&] { return platform::RawFile::createNew(files.stagingNative); });
         files.stagingCreated = true;
 
         Workers workers(module.WorkerThreads != 0 ? module.WorkerThreads : DefaultWorkerThreads());
@@ -90,11 +90,11 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         AnnounceWritingPass(host);
 
         Attempt("delete", ArchivePath, [&] { deleteIfExists(files.archiveNative); });
-        files.staging =
-            Attempt("read", StagingPath, [&] { return platform::RawFile::openRead(files.stagingNative); });
+        files.staging = Attempt("read", StagingPath,
+                                [&] { return platform::RawFile::openRead(files.stagingNative); });
         const std::int64_t length = files.staging.length();
-        files.archive =
-            Attempt("create", ArchivePath, [&] { return platform::RawFile::createNew(files.archiveNative); });
+        files.archive = Attempt("create", ArchivePath,
+                                [&] { return platform::RawFile::createNew(files.archiveNative); });
         files.archiveCreated = true;
         host.setProgressTotalCaption(TotalCaption(length));
 

@@ -79,7 +79,8 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
                 BitWriter bits;
                 bits.out = chunk.coded.data();
                 EncodeBlock(bits, codes, chunk.data.data(), size);
-                chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
+                chunk.codedBits =
+                    static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
                 bits.finish();
             });
             chunk.written = workers.inOrder([&joiner, &chunk] {

@@ -26,8 +26,8 @@ void BitJoiner::append(const std::uint8_t* bits, std::uint64_t bitCount) {
     if (shift == 0) {
         // Aligned: whole bytes copy straight through.
         for (std::uint64_t done = 0; done < whole;) {
-            const std::size_t n =
-                static_cast<std::size_t>(std::min<std::uint64_t>(whole - done, m_buffer.size() - m_used));
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(whole - done, m_buffer.size() - m_used));
             std::memcpy(m_buffer.data() + m_used, bits + done, n);
             m_used += n;
             done += n;

@@ -9,8 +9,8 @@ namespace stowbin {
 // acc holds the pending bits in its low `count` positions. flush() stores
 // them as eight big-endian bytes and keeps only the bits of an incomplete
 // byte, so after it count is below 8 and up to 56 bits may be added before
-// the next flush (count must stay below 64 for the shift). The partial byte is stored with zero bits below and
-// rewritten by the next flush; the destination needs 8 bytes of slack.
+// the next flush (count must stay below 64 for the shift). The partial byte is stored with zero
+// bits below and rewritten by the next flush; the destination needs 8 bytes of slack.
 struct BitWriter {
     std::uint64_t acc = 0;
     unsigned count = 0;

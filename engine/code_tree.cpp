@@ -114,8 +114,8 @@ std::int16_t BuildCodeTree(CodeTree& tree, const ByteCountTable& counts) {
         node.Child[0] = tree.HeapPop();
         node.Child[1] = tree.HeapPop();
         node.Symbol = -1;
-        node.Weight = CheckedAdd(tree.NodeTable[node.Child[1]].Weight,
-                                 tree.NodeTable[node.Child[0]].Weight);
+        node.Weight =
+            CheckedAdd(tree.NodeTable[node.Child[1]].Weight, tree.NodeTable[node.Child[0]].Weight);
         if (tree.HeapCount == 0) {
             root = static_cast<std::int16_t>(n);
             break;

@@ -29,8 +29,8 @@ struct Chunk {
     std::vector<std::uint8_t> data = std::vector<std::uint8_t>(kChunkSize);
     ByteCountTable counts{};
     std::size_t wanted = 0;
-    std::size_t got = 0;     // bytes read; fewer than wanted when the read failed
-    std::size_t staged = 0;  // bytes written to the staging file
+    std::size_t got = 0;         // bytes read; fewer than wanted when the read failed
+    std::size_t staged = 0;      // bytes written to the staging file
     std::exception_ptr failure;  // the read's or the write's error
     std::shared_future<void> counted;
     std::future<void> written;
@@ -61,8 +61,8 @@ public:
             for (std::size_t k = 0; position < length; ++k) {
                 if (m_busy.size() == kChunksInFlight) retireOldest(marks);
                 Chunk& chunk = m_ring[k % kChunksInFlight];
-                chunk.wanted = static_cast<std::size_t>(
-                    std::min<std::int64_t>(length - position, kChunkSize));
+                chunk.wanted =
+                    static_cast<std::size_t>(std::min<std::int64_t>(length - position, kChunkSize));
                 dispatch(source, chunk, position);
                 position += static_cast<std::int64_t>(chunk.wanted);
                 chunk.end = position;
@@ -120,7 +120,8 @@ private:
 
     void dispatch(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
         chunk.counted =
-            m_workers.run([&source, &chunk, offset] { readAndCount(source, chunk, offset); }).share();
+            m_workers.run([&source, &chunk, offset] { readAndCount(source, chunk, offset); })
+                .share();
         // Once a chunk has failed, nothing more of the file is staged.
         chunk.written = m_workers.inOrder([this, &chunk, counted = chunk.counted] {
             counted.get();

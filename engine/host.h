@@ -15,9 +15,9 @@ public:
     virtual ~Host() = default;
 
     // Inputs, read when the run needs them. Paths are platform paths.
-    virtual std::string destinationFolder() const = 0;      // dirBackupDirectories.Path
-    virtual std::string fileName() const = 0;               // txtFileName.Text
-    virtual std::int16_t listCount() const = 0;             // lstFiles.ListCount
+    virtual std::string destinationFolder() const = 0;           // dirBackupDirectories.Path
+    virtual std::string fileName() const = 0;                    // txtFileName.Text
+    virtual std::int16_t listCount() const = 0;                  // lstFiles.ListCount
     virtual std::string listItem(std::int16_t index) const = 0;  // lstFiles.List(i)
 
     // The status pane txtStatus. Its text is UTF-8, except that the bytes of
@@ -31,8 +31,7 @@ public:
     virtual void setProgressCaption(std::string_view caption) = 0;       // lblCurrentFileProgress
 
     // A modal message box with one OK button; returns when it is closed.
-    virtual void showMessage(std::string_view prompt, std::string_view title,
-                             MessageIcon icon) = 0;
+    virtual void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) = 0;
 
     // Lets pending window events through. Called at every 1024-byte mark, so
     // it must be cheap.

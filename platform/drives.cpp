@@ -12,11 +12,14 @@ namespace stowbin::platform {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string homeDirectory() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    if (const passwd* account = getpwuid(getuid()); account != nullptr && account->pw_dir != nullptr)
+    if (const passwd* account = getpwuid(getuid());
+        account != nullptr && account->pw_dir != nullptr)
         return account->pw_dir;
     return "/";
 }
@@ -78,7 +81,7 @@ DriveTable::DriveTable(std::vector<Drive> drives) : m_drives(std::move(drives)) 
 }
 
 DriveTable DriveTable::fromSystem() {
-    std::vector<Drive> drives{{'c', homeDirectory()}};
+    std::vector<Drive> table{{'c', homeDirectory()}};
 
     std::vector<std::string> volumes;
     std::ifstream mounts("/proc/mounts");
@@ -97,21 +100,24 @@ DriveTable DriveTable::fromSystem() {
     char letter = 'd';
     for (const std::string& volume : volumes) {
         if (letter == 'z') break;
-        drives.push_back({letter++, volume});
+        table.push_back({letter++, volume});
     }
-    drives.push_back({'z', "/"});
-    return DriveTable(std::move(drives));
+    table.push_back({'z', "/"});
+    return DriveTable(std::move(table));
 }
 
 const Drive* DriveTable::find(char letter) const {
     const char wanted = lower(letter);
-    for (const Drive& drive : m_drives)
-        if (drive.letter == wanted) return &drive;
-    return nullptr;
+    const auto found = std::find_if(m_drives.begin(), m_drives.end(), [wanted](const Drive& drive) {
+        return drive.letter == wanted;
+    });
+    return found != m_drives.end() ? &*found : nullptr;
 }
 
 std::optional<std::string> DriveTable::toNative(std::string_view platformPath) const {
     if (platformPath.size() < 2 || platformPath[1] != ':') return std::nullopt;
+    // A NUL byte would end the path early in the system call and name another file.
+    if (platformPath.find('\0') != std::string_view::npos) return std::nullopt;
     const Drive* drive = find(platformPath[0]);
     if (drive == nullptr) return std::nullopt;
 
@@ -123,14 +129,23 @@ std::optional<std::string> DriveTable::toNative(std::string_view platformPath) c
     return native;
 }
 
-std::optional<std::string> DriveTable::toPlatform(std::string_view nativePath) const {
-    if (nativePath.empty() || nativePath[0] != '/') return std::nullopt;
+std::optional<std::string> DriveTable::toPlatform(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return std::nullopt;
+    if (path.find('\0') != std::string_view::npos) return std::nullopt;
+    // The drive is chosen on the normal form, so that "//x" or "/a/../x"
+    // land on the drive that holds x.
+    std::string normal;
+    for (std::string_view name : belowRoot(path, "/")) {
+        normal.push_back('/');
+        normal.append(name.data(), name.size());
+    }
+    if (normal.empty()) normal.push_back('/');
+    const std::string_view nativePath = normal;
     const Drive* best = nullptr;
     for (const Drive& drive : m_drives) {
         const std::string& root = drive.root;
-        const bool contains =
-            root == "/" || nativePath == root ||
-            (nativePath.starts_with(root) && nativePath[root.size()] == '/');
+        const bool contains = root == "/" || nativePath == root ||
+                              (nativePath.starts_with(root) && nativePath[root.size()] == '/');
         if (contains && (best == nullptr || root.size() > best->root.size())) best = &drive;
     }
     if (best == nullptr) return std::nullopt;
@@ -139,6 +154,8 @@ std::optional<std::string> DriveTable::toPlatform(std::string_view nativePath) c
     const std::size_t skip = best->root == "/" ? 0 : best->root.size();
     bool first = true;
     for (std::string_view name : belowRoot(nativePath.substr(skip), "/")) {
+        // A backslash would read back as a separator and name another file.
+        if (name.find('\\') != std::string_view::npos) return std::nullopt;
         if (!first) platformPath += '\\';
         platformPath += name;
         first = false;
@@ -150,6 +167,8 @@ std::string DriveListText(const Drive& drive) {
     return std::string(1, drive.letter) + ": [" + drive.root + "]";
 }
 
-std::string DriveRoot(char letter) { return std::string(1, lower(letter)) + ":\\"; }
+std::string DriveRoot(char letter) {
+    return std::string(1, lower(letter)) + ":\\";
+}
 
 }  // namespace stowbin::platform

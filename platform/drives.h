@@ -28,10 +28,13 @@ public:
     const Drive* find(char letter) const;  // either case
 
     // "c:\docs\a.txt" -> "$HOME/docs/a.txt". "." and ".." are resolved within
-    // the drive and never climb above its root. Empty when no drive matches.
+    // the drive and never climb above its root. Empty when no drive matches
+    // or the path holds a NUL byte.
     std::optional<std::string> toNative(std::string_view platformPath) const;
 
     // The drive with the longest root that contains the absolute path.
+    // Empty as well for a path with a backslash in a name, which no platform
+    // path can name.
     std::optional<std::string> toPlatform(std::string_view nativePath) const;
 
 private:

@@ -10,7 +10,9 @@ namespace stowbin::platform {
 
 namespace {
 
-unsigned char foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+unsigned char foldCase(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
 
 }  // namespace
 
@@ -36,6 +38,8 @@ FolderListing ListFolder(const std::string& nativePath) {
     while (const dirent* entry = readdir(folder.get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
+        // A backslash in a name would split it into folders in a platform path.
+        if (name.find('\\') != std::string::npos) continue;
         // Classify by what a link points to, as the folder and file lists show it.
         struct stat status {};
         if (fstatat(folderFd, entry->d_name, &status, 0) != 0) continue;

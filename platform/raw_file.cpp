@@ -42,8 +42,8 @@ RawFile RawFile::openRead(const std::string& nativePath) {
 }
 
 RawFile RawFile::createNew(const std::string& nativePath) {
-    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    const int fd =
+        ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) throw FileError(errno);
     return RawFile(fd);
 }

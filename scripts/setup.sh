@@ -8,7 +8,8 @@ packages=(
     libgtest-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xauth
-    util-linux
+    util-linux coreutils
+    clang clang-tidy libclang-rt-14-dev cppcheck valgrind
     desktop-file-utils appstream lintian dpkg-dev man-db
 )
 

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> sample(bool text) {
     std::mt19937 random(1);
     std::vector<std::uint8_t> data(kSize);
     std::geometric_distribution<int> skew(0.08);
-    for (auto& b : data) b = text ? static_cast<std::uint8_t>(32 + std::min(skew(random), 90)) : random();
+    for (auto& b : data)
+        b = text ? static_cast<std::uint8_t>(32 + std::min(skew(random), 90)) : random();
     return data;
 }
 

@@ -30,15 +30,16 @@ TEST_F(StowbinCli, ArchivesFilesInTheOrderGiven) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile(home.file("backup.bup")), "\x5E\xD4\x5E\xC0");
     EXPECT_FALSE(home.exists("backup.bup_tmp"));
-    EXPECT_TRUE(result.out.starts_with(kSetUp +
-                                       "Reading 'c:\\b.txt'... done\n"
-                                       "Couldn't open 'c:\\missing'\n"
-                                       "Reading 'c:\\a.txt'... done\n\nCoding scheme:\n"))
+    EXPECT_TRUE(result.out.starts_with(kSetUp + "Reading 'c:\\b.txt'... done\n"
+                                                "Couldn't open 'c:\\missing'\n"
+                                                "Reading 'c:\\a.txt'... done\n\nCoding scheme:\n"))
         << result.out;
-    EXPECT_TRUE(result.out.ends_with("Original size: \t12 bytes\nZipped size: \t3 bytes\n"
-                                     "Compression: \t75%\n"));
-    EXPECT_TRUE(result.err.starts_with("Archiving complete\nArchiving complete.\nNow that you "
-                                       "have archived your files, copy 'c:\\backup.bup' to"));
+    EXPECT_TRUE(
+        result.out.ends_with("Original size: \t12 bytes\nZipped size: \t3 bytes\n"
+                             "Compression: \t75%\n"));
+    EXPECT_TRUE(
+        result.err.starts_with("Archiving complete\nArchiving complete.\nNow that you "
+                               "have archived your files, copy 'c:\\backup.bup' to"));
     EXPECT_TRUE(result.err.ends_with("original files...\nHave a nice day!\n"));
 }
 
@@ -46,11 +47,13 @@ TEST_F(StowbinCli, RawLogKeepsCarriageReturnsAndNameBytes) {
     const std::string name = "\xff name.txt";
     home.write(name, "ab");
     std::filesystem::create_directory(home.file("out"));
-    const auto result = cli({"--raw-log", "--dest", home.file("out"), "--name", "x.bup", home.file(name)});
+    const auto result =
+        cli({"--raw-log", "--dest", home.file("out"), "--name", "x.bup", home.file(name)});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("Reading 'c:\\" + name + "'... done\n"), std::string::npos);
-    EXPECT_TRUE(result.out.ends_with("Original size: \t2 bytes\rZipped size: \t0 bytes\r"
-                                     "Compression: \t100%\r"));
+    EXPECT_TRUE(
+        result.out.ends_with("Original size: \t2 bytes\rZipped size: \t0 bytes\r"
+                             "Compression: \t100%\r"));
     EXPECT_NE(result.err.find("Archiving complete.\rNow that"), std::string::npos);
     EXPECT_NE(result.err.find("copy 'c:\\out\\x.bup'"), std::string::npos);
     EXPECT_EQ(ReadFile(home.file("out/x.bup")), "\x40");

@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -126,9 +125,10 @@ TEST_F(ArchiveRun, FileThatShrinksWhileReadIsLoggedAndTheRunGoesOn) {
     run();
 
     const std::string log = host.pane.substr(kSetUp.size());
-    EXPECT_TRUE(log.starts_with("Reading 'c:\\a.txt'... done\n"
-                                "Reading 'c:\\big.bin'... Couldn't open 'c:\\big.bin'\n"
-                                "Reading 'c:\\c.txt'... done\n\nCoding scheme:\n"))
+    EXPECT_TRUE(
+        log.starts_with("Reading 'c:\\a.txt'... done\n"
+                        "Reading 'c:\\big.bin'... Couldn't open 'c:\\big.bin'\n"
+                        "Reading 'c:\\c.txt'... done\n\nCoding scheme:\n"))
         << log.substr(0, 200);
     // What was staged before the failure stays, and the next file follows it.
     ASSERT_GT(staged.size(), 3u + 1024u);
@@ -150,12 +150,11 @@ TEST_F(ArchiveRun, SpecialFilesAndFoldersAreNotOpened) {
     dir.write("a.txt", "ab");
     host.files = {"c:\\device", "c:\\fifo", "c:\\fifo-link", "c:\\folder", "c:\\a.txt"};
     run();
-    EXPECT_TRUE(host.pane.starts_with(kSetUp +
-                                      "Couldn't open 'c:\\device'\n"
-                                      "Couldn't open 'c:\\fifo'\n"
-                                      "Couldn't open 'c:\\fifo-link'\n"
-                                      "Couldn't open 'c:\\folder'\n"
-                                      "Reading 'c:\\a.txt'... done\n"));
+    EXPECT_TRUE(host.pane.starts_with(kSetUp + "Couldn't open 'c:\\device'\n"
+                                               "Couldn't open 'c:\\fifo'\n"
+                                               "Couldn't open 'c:\\fifo-link'\n"
+                                               "Couldn't open 'c:\\folder'\n"
+                                               "Reading 'c:\\a.txt'... done\n"));
     EXPECT_TRUE(module->BackupTaken);
 }
 
@@ -174,11 +173,12 @@ TEST_F(ArchiveRun, EmptyFilesGiveAnEmptyArchive) {
     dir.write("empty", "");
     host.files = {"c:\\empty"};
     run();
-    EXPECT_EQ(host.pane, kSetUp +
-                             "Reading 'c:\\empty'... done\n"
-                             "\nCoding scheme:\nChar\tASCII\tFrequency\tCode\n"
-                             "\nCompressing and writing to file... done\n\n"
-                             "Original size: \t0 bytes\rZipped size: \t0 bytes\rCompression: \t0%\r");
+    EXPECT_EQ(host.pane,
+              kSetUp +
+                  "Reading 'c:\\empty'... done\n"
+                  "\nCoding scheme:\nChar\tASCII\tFrequency\tCode\n"
+                  "\nCompressing and writing to file... done\n\n"
+                  "Original size: \t0 bytes\rZipped size: \t0 bytes\rCompression: \t0%\r");
     EXPECT_EQ(ReadFile(dir.file("backup.bup")), "");
     EXPECT_EQ(host.texts(HostCall::TotalCaption),
               (std::vector<std::string>{"kB out of 0 kB", "kB out of 0 kB"}));
@@ -240,9 +240,9 @@ TEST_F(ArchiveRun, RefusesWhenTheArchiveWouldOverwriteAListedFile) {
         std::string name;
         bool refused;
     };
-    for (const Case& c : {Case{"a.txt", true}, Case{"hard", true}, Case{"soft", true},
-                          Case{"x.bup", true}, Case{"a.txt_tmp", false}, Case{"b.txt", false},
-                          Case{"new.bup", false}}) {
+    for (const Case& c :
+         {Case{"a.txt", true}, Case{"hard", true}, Case{"soft", true}, Case{"x.bup", true},
+          Case{"a.txt_tmp", false}, Case{"b.txt", false}, Case{"new.bup", false}}) {
         host.name = c.name;
         EXPECT_EQ(WouldOverwriteListedFile(host, drives), c.refused) << c.name;
     }
@@ -251,8 +251,8 @@ TEST_F(ArchiveRun, RefusesWhenTheArchiveWouldOverwriteAListedFile) {
 // Captions and event processing of both passes for files of these sizes.
 struct ProgressCase {
     std::vector<std::size_t> sizes;
-    std::vector<std::string> totals;   // lblCurrentFileProgressP, in order
-    std::vector<int> pass1Marks;       // lblCurrentFileProgress during pass 1
+    std::vector<std::string> totals;  // lblCurrentFileProgressP, in order
+    std::vector<int> pass1Marks;      // lblCurrentFileProgress during pass 1
     std::vector<int> pass2Marks;
 };
 
@@ -308,9 +308,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"kB out of 10 kB", "kB out of 0 kB", "kB out of 10 kB"},
                      range(1, 9),
                      range(1, 10)},
-        ProgressCase{{600, 600, 600}, {"kB out of 0 kB", "kB out of 0 kB", "kB out of 0 kB",
-                                       "kB out of 1 kB"}, {}, {1}},
-        ProgressCase{{1 << 20}, {"kB out of 1024 kB", "kB out of 1024 kB"}, range(1, 1023),
+        ProgressCase{{600, 600, 600},
+                     {"kB out of 0 kB", "kB out of 0 kB", "kB out of 0 kB", "kB out of 1 kB"},
+                     {},
+                     {1}},
+        ProgressCase{{1 << 20},
+                     {"kB out of 1024 kB", "kB out of 1024 kB"},
+                     range(1, 1023),
                      range(1, 1023)}));
 
 TEST_F(ArchiveRun, RandomRunsDecodeToTheStagedStream) {

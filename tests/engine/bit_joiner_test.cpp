@@ -32,13 +32,15 @@ TEST(BitJoiner, JoinsStringsAtEveryOffsetAcrossBufferBorders) {
             for (char& b : bits) b = random() % 2 ? '1' : '0';
             // Bits past the string's end must not leak into the stream.
             std::vector<std::uint8_t> packed = pack(bits);
-            if (bits.size() % 8 != 0) packed[bits.size() / 8] |= static_cast<std::uint8_t>(0xFF >> (bits.size() % 8));
+            if (bits.size() % 8 != 0)
+                packed[bits.size() / 8] |= static_cast<std::uint8_t>(0xFF >> (bits.size() % 8));
             joiner.append(packed.data(), bits.size());
             all += bits;
         }
         joiner.finish();
         const std::vector<std::uint8_t> expected = pack(all);
-        EXPECT_EQ(sent, std::vector<std::uint8_t>(expected.begin(), expected.begin() + (all.size() + 7) / 8));
+        EXPECT_EQ(sent, std::vector<std::uint8_t>(expected.begin(),
+                                                  expected.begin() + (all.size() + 7) / 8));
     }
 }
 

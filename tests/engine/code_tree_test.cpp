@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,7 +198,8 @@ TEST(CodeTree, CodesArePrefixFreeAndOptimalOnRandomCounts) {
     for (int round = 0; round < 200; ++round) {
         ByteCountTable counts{};
         const int distinct = 2 + static_cast<int>(next() % 255);
-        for (int i = 0; i < distinct; ++i) counts[next() % 256] += 1 + next() % (round % 2 ? 5 : 100000);
+        for (int i = 0; i < distinct; ++i)
+            counts[next() % 256] += 1 + next() % (round % 2 ? 5 : 100000);
 
         BuildCodeTree(*tree, counts);
         // An independent optimal total: the sum of all merged weights.

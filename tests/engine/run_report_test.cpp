@@ -18,10 +18,20 @@ struct CompressionCase {
 
 TEST(RunReport, CompressionIsRoundedHalfToEvenAndCut) {
     const CompressionCase cases[] = {
-        {12, 3, ".", "75"},        {3000, 1000, ".", "66.7"}, {16, 3, ".", "81.2"},
-        {2000, 251, ".", "87.4"},  {7, 0, ".", "100"},        {3000, 1000, ",", "66,7"},
-        {3, 1, ".", "66.7"},       {0, 0, ".", "0"},          {1000, 1000, ".", "0"},
-        {3000, 2999, ".", "0"},    {300, 1, ".", "99.7"},     {3, 1, "\xD9\xAB", "66\xD9\xAB" "7"},
+        {12, 3, ".", "75"},
+        {3000, 1000, ".", "66.7"},
+        {16, 3, ".", "81.2"},
+        {2000, 251, ".", "87.4"},
+        {7, 0, ".", "100"},
+        {3000, 1000, ",", "66,7"},
+        {3, 1, ".", "66.7"},
+        {0, 0, ".", "0"},
+        {1000, 1000, ".", "0"},
+        {3000, 2999, ".", "0"},
+        {300, 1, ".", "99.7"},
+        {3, 1, "\xD9\xAB",
+         "66\xD9\xAB"
+         "7"},
         {100000, 33333, ".", "66.7"},
     };
     for (const CompressionCase& c : cases) {
@@ -87,8 +97,9 @@ TEST(RunReport, CompletionMessageNamesTheArchive) {
     EXPECT_EQ(host.messages[0].title, "Archiving complete");
     EXPECT_EQ(host.messages[0].icon, MessageIcon::Information);
     const std::string& prompt = host.messages[0].prompt;
-    EXPECT_TRUE(prompt.starts_with("Archiving complete.\rNow that you have archived your files, "
-                                   "copy 'c:\\Data\\backup.bup' to a safe location, and rest "));
+    EXPECT_TRUE(
+        prompt.starts_with("Archiving complete.\rNow that you have archived your files, "
+                           "copy 'c:\\Data\\backup.bup' to a safe location, and rest "));
     EXPECT_TRUE(prompt.ends_with("by using the original files...\rHave a nice day!"));
     EXPECT_EQ(std::count(prompt.begin(), prompt.end(), '\r'), 2);
     EXPECT_EQ(prompt.find('\n'), std::string::npos);

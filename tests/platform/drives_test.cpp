@@ -17,11 +17,12 @@ TEST(Drives, PlatformPathsMapOntoTheirDrivesRoot) {
         const char* platform;
         const char* native;
     };
-    for (const Case& c : {Case{"c:\\", "/home/ann"}, Case{"c:\\docs\\a.txt", "/home/ann/docs/a.txt"},
-                          Case{"C:\\Docs", "/home/ann/Docs"}, Case{"z:\\etc\\hosts", "/etc/hosts"},
-                          Case{"z:\\", "/"}, Case{"d:\\x", "/media/ann/stick/x"},
-                          Case{"c:\\a\\..\\..\\..\\etc", "/home/ann/etc"},
-                          Case{"c:\\.\\a\\\\b\\", "/home/ann/a/b"}, Case{"c:\\a/b", "/home/ann/a/b"}}) {
+    for (const Case& c :
+         {Case{"c:\\", "/home/ann"}, Case{"c:\\docs\\a.txt", "/home/ann/docs/a.txt"},
+          Case{"C:\\Docs", "/home/ann/Docs"}, Case{"z:\\etc\\hosts", "/etc/hosts"},
+          Case{"z:\\", "/"}, Case{"d:\\x", "/media/ann/stick/x"},
+          Case{"c:\\a\\..\\..\\..\\etc", "/home/ann/etc"}, Case{"c:\\.\\a\\\\b\\", "/home/ann/a/b"},
+          Case{"c:\\a/b", "/home/ann/a/b"}}) {
         EXPECT_EQ(drives.toNative(c.platform), c.native) << c.platform;
     }
     for (const char* unmapped : {"q:\\a", "", "c", "\\a", "cc:\\"})
@@ -34,10 +35,11 @@ TEST(Drives, NativePathsTakeTheLongestContainingRoot) {
         const char* native;
         const char* platform;
     };
-    for (const Case& c : {Case{"/home/ann", "c:\\"}, Case{"/home/ann/docs/a.txt", "c:\\docs\\a.txt"},
-                          Case{"/home/annie/x", "z:\\home\\annie\\x"}, Case{"/", "z:\\"},
-                          Case{"/media/ann/stick/a b", "d:\\a b"}, Case{"/media/ann", "z:\\media\\ann"},
-                          Case{"/home/ann/\xff\xfe.bin", "c:\\\xff\xfe.bin"}}) {
+    for (const Case& c :
+         {Case{"/home/ann", "c:\\"}, Case{"/home/ann/docs/a.txt", "c:\\docs\\a.txt"},
+          Case{"/home/annie/x", "z:\\home\\annie\\x"}, Case{"/", "z:\\"},
+          Case{"/media/ann/stick/a b", "d:\\a b"}, Case{"/media/ann", "z:\\media\\ann"},
+          Case{"/home/ann/\xff\xfe.bin", "c:\\\xff\xfe.bin"}}) {
         EXPECT_EQ(drives.toPlatform(c.native), c.platform) << c.native;
         EXPECT_EQ(drives.toNative(c.platform), std::string(c.native)) << c.platform;
     }

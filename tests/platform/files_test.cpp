@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -28,7 +27,8 @@ TEST(FolderListing, ListsRegularFilesAndFoldersSortedWithoutRegardToCase) {
 
     const FolderListing listing = ListFolder(dir.path());
     EXPECT_EQ(listing.error, 0);
-    EXPECT_EQ(listing.files, (std::vector<std::string>{".hidden", "A.txt", "b.txt", "c.TXT", "to-b"}));
+    EXPECT_EQ(listing.files,
+              (std::vector<std::string>{".hidden", "A.txt", "b.txt", "c.TXT", "to-b"}));
     EXPECT_EQ(listing.folders, (std::vector<std::string>{"alpha", "linked", "Sub"}));
 
     EXPECT_EQ(ListFolder(dir.file("nope")).error, kErrorPathNotFound);
@@ -57,8 +57,8 @@ TEST(RawFile, OpensOnlyRegularFilesAndNeverBlocks) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir.file("folder"));
-    for (const std::string& path : {dir.file("fifo"), dir.file("folder"), std::string("/dev/null"),
-                                    dir.file("missing")}) {
+    for (const std::string& path :
+         {dir.file("fifo"), dir.file("folder"), std::string("/dev/null"), dir.file("missing")}) {
         EXPECT_THROW(RawFile::openRead(path), FileError) << path;
     }
     EXPECT_TRUE(FileExistsNative(dir.file("fifo")));

@@ -55,7 +55,8 @@ inline std::optional<std::string> DecodeArchive(const CodeTree& tree, const std:
     }
     if (totalBits - bit >= 8) return std::nullopt;
     for (; bit < totalBits; ++bit)
-        if ((static_cast<unsigned char>(archive[bit / 8]) >> (7 - bit % 8)) & 1) return std::nullopt;
+        if ((static_cast<unsigned char>(archive[bit / 8]) >> (7 - bit % 8)) & 1)
+            return std::nullopt;
     return decoded;
 }
 

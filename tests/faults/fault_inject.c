@@ -1,0 +1,301 @@
+// A fault library for LD_PRELOAD: makes one call on one file fail, the way a
+// failing disk, a full file system or a broken network file system would.
+//
+//   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
+//   STOWBIN_FAULT_CALL   read, pread, write, close or open
+//   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread) or
+//                        the byte count on the descriptor (read, write) at
+//                        which the call fails; the call that would cross it
+//                        transfers the bytes before it first, so the caller
+//                        also sees a short transfer
+//   STOWBIN_FAULT_NTH    fail the Nth such call instead (1 is the first);
+//                        the only choice for close and open
+//   STOWBIN_FAULT_ERRNO  the error number reported (default EIO)
+//   STOWBIN_FAULT_ONCE   when set, only the first fault strikes; later calls
+//                        go through, as after a passing glitch
+//   STOWBIN_FAULT_KILL   when set, the process kills itself with SIGKILL
+//                        where the fault would strike, as a crash or a
+//                        power cut would stop it
+//   STOWBIN_FAULT_SHORT  at most this many bytes per read or write on the
+//                        file, to exercise the callers' resume loops
+//
+// Every fault it injects is counted in the file named by STOWBIN_FAULT_LOG
+// (one line per fault), so a test can tell that the fault really happened.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+enum Call { CALL_NONE, CALL_READ, CALL_PREAD, CALL_WRITE, CALL_CLOSE, CALL_OPEN };
+
+#define MAX_FDS 4096
+
+static struct {
+    int ready;
+    const char* path;
+    enum Call call;
+    long long at;        // -1: not set
+    long long nth;       // -1: not set
+    long long shortest;  // 0: not set
+    int error;
+    int kill;
+    int once;
+    int fired;
+    const char* log;
+    long long calls;          // calls of the chosen kind on the file so far
+    long long done[MAX_FDS];  // bytes read or written through each descriptor
+    unsigned char watched[MAX_FDS];
+} fault;
+
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_once_t once = PTHREAD_ONCE_INIT;
+
+static ssize_t (*real_read)(int, void*, size_t);
+static ssize_t (*real_pread)(int, void*, size_t, off_t);
+static ssize_t (*real_write)(int, const void*, size_t);
+static int (*real_close)(int);
+static int (*real_openat)(int, const char*, int, ...);
+
+static long long number(const char* name, long long fallback) {
+    const char* text = getenv(name);
+    return text != NULL && *text != '\0' ? strtoll(text, NULL, 0) : fallback;
+}
+
+static void setUp(void) {
+    real_read = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+    real_pread = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread64");
+    real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
+    real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat64");
+
+    fault.path = getenv("STOWBIN_FAULT_PATH");
+    const char* call = getenv("STOWBIN_FAULT_CALL");
+    fault.call = CALL_NONE;
+    if (call != NULL) {
+        if (strcmp(call, "read") == 0) fault.call = CALL_READ;
+        if (strcmp(call, "pread") == 0) fault.call = CALL_PREAD;
+        if (strcmp(call, "write") == 0) fault.call = CALL_WRITE;
+        if (strcmp(call, "close") == 0) fault.call = CALL_CLOSE;
+        if (strcmp(call, "open") == 0) fault.call = CALL_OPEN;
+    }
+    fault.at = number("STOWBIN_FAULT_AT", -1);
+    fault.nth = number("STOWBIN_FAULT_NTH", -1);
+    fault.shortest = number("STOWBIN_FAULT_SHORT", 0);
+    fault.error = (int)number("STOWBIN_FAULT_ERRNO", EIO);
+    fault.log = getenv("STOWBIN_FAULT_LOG");
+    fault.kill = getenv("STOWBIN_FAULT_KILL") != NULL;
+    fault.once = getenv("STOWBIN_FAULT_ONCE") != NULL;
+    fault.ready = 1;
+}
+
+static void prepare(void) {
+    pthread_once(&once, setUp);
+}
+
+static int isWatched(int fd) {
+    return fd >= 0 && fd < MAX_FDS && fault.watched[fd];
+}
+
+static void note(const char* what) {
+    if (fault.log != NULL) {
+        const int fd =
+            real_openat(AT_FDCWD, fault.log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            real_write(fd, what, strlen(what));
+            real_write(fd, "\n", 1);
+            real_close(fd);
+        }
+    }
+    if (fault.kill) raise(SIGKILL);
+}
+
+// Called under the lock with the verdict for one call: with ONCE, only the
+// first failure stands.
+static int strikes(int fail) {
+    if (!fail || (fault.once && fault.fired)) return 0;
+    fault.fired = 1;
+    return 1;
+}
+
+// The calls of the chosen kind are counted under the lock; true when this
+// one is the Nth.
+static int nthCallFails(void) {
+    if (fault.nth < 0) return 0;
+    return ++fault.calls == fault.nth;
+}
+
+// How much of a transfer of `size` bytes starting at `position` may go
+// through; -1 when the call must fail at once.
+static long long allowed(long long position, size_t size) {
+    long long room = (long long)size;
+    if (fault.shortest > 0 && room > fault.shortest) room = fault.shortest;
+    if (fault.at >= 0) {
+        if (position >= fault.at && size > 0) return -1;
+        if (position + room > fault.at) room = fault.at - position;
+    }
+    return room;
+}
+
+static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
+    prepare();
+    const int chosen = fault.path != NULL && path != NULL && strcmp(path, fault.path) == 0;
+    if (chosen && fault.call == CALL_OPEN) {
+        pthread_mutex_lock(&lock);
+        const int fail = strikes(nthCallFails());
+        pthread_mutex_unlock(&lock);
+        if (fail) {
+            note("open");
+            errno = fault.error;
+            return -1;
+        }
+    }
+    const int fd = real_openat(dirfd, path, flags, mode);
+    if (fd >= 0 && fd < MAX_FDS) {
+        pthread_mutex_lock(&lock);
+        fault.watched[fd] = (unsigned char)chosen;
+        fault.done[fd] = 0;
+        pthread_mutex_unlock(&lock);
+    }
+    return fd;
+}
+
+static mode_t modeOf(int flags, va_list args) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(args, int) : 0;
+}
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched(AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched(AT_FDCWD, path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched(dirfd, path, flags, mode);
+}
+
+int openat64(int dirfd, const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    return openWatched(dirfd, path, flags, mode);
+}
+
+// read and write: positions are the bytes moved through the descriptor.
+static ssize_t sequential(enum Call kind, int fd, void* buffer, const void* data, size_t size) {
+    prepare();
+    if (!isWatched(fd) || (fault.call != kind && fault.shortest == 0))
+        return kind == CALL_READ ? real_read(fd, buffer, size) : real_write(fd, data, size);
+
+    pthread_mutex_lock(&lock);
+    long long room = (long long)size;
+    int fail = 0;
+    if (fault.call == kind) {
+        fail = nthCallFails();
+        if (!fail) {
+            room = allowed(fault.done[fd], size);
+            fail = room < 0;
+        }
+        fail = strikes(fail);
+        if (!fail && room < 0) room = (long long)size;
+    } else if (fault.shortest > 0 && room > fault.shortest) {
+        room = fault.shortest;
+    }
+    pthread_mutex_unlock(&lock);
+    if (fail) {
+        note(kind == CALL_READ ? "read" : "write");
+        errno = fault.error;
+        return -1;
+    }
+    const ssize_t n = kind == CALL_READ ? real_read(fd, buffer, (size_t)room)
+                                        : real_write(fd, data, (size_t)room);
+    if (n > 0) {
+        pthread_mutex_lock(&lock);
+        fault.done[fd] += n;
+        pthread_mutex_unlock(&lock);
+    }
+    return n;
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+    return sequential(CALL_READ, fd, buffer, NULL, size);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    return sequential(CALL_WRITE, fd, NULL, data, size);
+}
+
+static ssize_t positioned(int fd, void* buffer, size_t size, off_t offset) {
+    prepare();
+    if (!isWatched(fd) || (fault.call != CALL_PREAD && fault.shortest == 0))
+        return real_pread(fd, buffer, size, offset);
+
+    pthread_mutex_lock(&lock);
+    long long room = (long long)size;
+    int fail = 0;
+    if (fault.call == CALL_PREAD) {
+        fail = nthCallFails();
+        if (!fail) {
+            room = allowed((long long)offset, size);
+            fail = room < 0;
+        }
+        fail = strikes(fail);
+        if (!fail && room < 0) room = (long long)size;
+    } else if (fault.shortest > 0 && room > fault.shortest) {
+        room = fault.shortest;
+    }
+    pthread_mutex_unlock(&lock);
+    if (fail) {
+        note("pread");
+        errno = fault.error;
+        return -1;
+    }
+    return real_pread(fd, buffer, (size_t)room, offset);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+    return positioned(fd, buffer, size, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t size, off_t offset) {
+    return positioned(fd, buffer, size, offset);
+}
+
+// A failing close still releases the descriptor, as the kernel's does.
+int close(int fd) {
+    prepare();
+    if (!isWatched(fd)) return real_close(fd);
+    pthread_mutex_lock(&lock);
+    fault.watched[fd] = 0;
+    const int fail = strikes(fault.call == CALL_CLOSE && nthCallFails());
+    pthread_mutex_unlock(&lock);
+    const int result = real_close(fd);
+    if (fail && result == 0) {
+        note("close");
+        errno = fault.error;
+        return -1;
+    }
+    return result;
+}

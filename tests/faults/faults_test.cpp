@@ -1,0 +1,240 @@
+// Real faults injected into stowbin-cli by the preloaded fault library: a
+// failing read, write, open or close of one chosen file, short transfers,
+// and the process killed at chosen points of both passes.
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/code_tree.h"
+#include "tests/faults/fault_support.h"
+#include "tests/support/decoder.h"
+
+namespace stowbin::test {
+namespace {
+
+constexpr std::size_t kBigSize = 1'200'000;  // several chunks of both passes
+constexpr std::size_t kSmallSize = 30'000;   // staged at once
+
+class Faults : public CliFixture {
+protected:
+    void SetUp() override {
+        big = SampleBytes(kBigSize, 1);
+        small = SampleBytes(kSmallSize, 2);
+        tail = SampleBytes(5000, 3);
+        bigPath = put("big.bin", big);
+        smallPath = put("small.bin", small);
+        tailPath = put("tail.bin", tail);
+        sourceNames = Entries(home.path());
+    }
+
+    std::string staging() const { return home.file("backup.bup_tmp"); }
+    std::string archive() const { return home.file("backup.bup"); }
+
+    void expectNothingLeft() const {
+        EXPECT_EQ(Entries(home.path()), sourceNames);
+        expectSourcesUnchanged();
+    }
+
+    std::string big, small, tail;
+    std::string bigPath, smallPath, tailPath;
+    std::set<std::string> sourceNames;
+};
+
+// A source that fails part-way keeps the bytes before the failure staged
+// and counted, exactly as if it had been read a byte at a time, and the
+// files after it are read as usual.
+TEST_F(Faults, SourceReadFailingAtByteNKeepsTheBytesBeforeIt) {
+    struct Case {
+        bool bigFile;
+        long long at;
+    };
+    for (const Case c :
+         {Case{true, 0}, Case{true, 1}, Case{true, 4095}, Case{true, 70'000},
+          Case{true, 524'288 + 100}, Case{true, 1'199'999}, Case{false, 0}, Case{false, 12'345}}) {
+        const std::string& path = c.bigFile ? bigPath : smallPath;
+        const std::string& bytes = c.bigFile ? big : small;
+        const std::string name = c.bigFile ? "big.bin" : "small.bin";
+        SCOPED_TRACE(name + " failing at " + std::to_string(c.at));
+        const Fault fault{path, "pread", c.at};
+        const int before = faultsInjected();
+        const auto result = cli({path, tailPath}, &fault);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_GT(faultsInjected(), before);
+        EXPECT_NE(result.out.find("Reading 'c:\\" + name + "'... Couldn't open 'c:\\" + name +
+                                  "'\nReading 'c:\\tail.bin'... done\n"),
+                  std::string::npos)
+            << result.out;
+        const std::string staged = bytes.substr(0, static_cast<std::size_t>(c.at));
+        EXPECT_NE(result.out.find("Original size: \t" +
+                                  std::to_string(staged.size() + tail.size()) + " bytes\n"),
+                  std::string::npos);
+        EXPECT_TRUE(SameBytes(ReadFile(archive()), referenceArchive({staged, tail})));
+        EXPECT_FALSE(home.exists("backup.bup_tmp"));
+        std::filesystem::remove(archive());
+        expectNothingLeft();
+    }
+}
+
+TEST_F(Faults, SourceThatCannotBeOpenedIsLoggedWithoutReadingIt) {
+    const Fault fault{smallPath, "open", -1, 1, EACCES};
+    const auto result = cli({smallPath, tailPath}, &fault);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(faultsInjected(), 1);
+    EXPECT_NE(
+        result.out.find("\n\nCouldn't open 'c:\\small.bin'\nReading 'c:\\tail.bin'... done\n"),
+        std::string::npos)
+        << result.out;
+    EXPECT_TRUE(SameBytes(ReadFile(archive()), referenceArchive({tail})));
+}
+
+// A failing write to the staging file is an error of the file being read:
+// the run goes on with the next file. As in a byte-wise copy, the byte whose
+// write failed was counted but not staged, so the archive is checked against
+// the code of those counts rather than against another run.
+TEST_F(Faults, StagingWriteFailingInPass1EndsOnlyThatFile) {
+    for (const long long at : {0LL, 20'000LL, 600'000LL}) {
+        SCOPED_TRACE("staging write failing at " + std::to_string(at));
+        Fault fault{staging(), "write", at, -1, ENOSPC};
+        fault.once = true;
+        const int before = faultsInjected();
+        const auto result = cli({bigPath, tailPath}, &fault);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(faultsInjected(), before + 1);
+        EXPECT_NE(result.out.find("Reading 'c:\\big.bin'... Couldn't open 'c:\\big.bin'\n"
+                                  "Reading 'c:\\tail.bin'... done\n"),
+                  std::string::npos)
+            << result.out;
+        const std::string staged = big.substr(0, static_cast<std::size_t>(at)) + tail;
+        const std::string counted = big.substr(0, static_cast<std::size_t>(at) + 1) + tail;
+        EXPECT_NE(
+            result.out.find("Original size: \t" + std::to_string(counted.size()) + " bytes\n"),
+            std::string::npos);
+        ByteCountTable counts{};
+        for (const char c : counted) ++counts[static_cast<unsigned char>(c)];
+        CodeTree tree;
+        BuildCodeTree(tree, counts);
+        EXPECT_EQ(
+            DecodeArchive(tree, ReadFile(archive()), static_cast<std::int64_t>(staged.size())),
+            std::optional<std::string>(staged));
+        std::filesystem::remove(archive());
+        expectNothingLeft();
+    }
+}
+
+// Every failure after pass 1 ends the run with one error line and the
+// message, and takes the staging file and the partial archive with it.
+TEST_F(Faults, FailuresAfterPass1EndTheRunAndLeaveNothingBehind) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::string description;
+    };
+    const std::string io = std::strerror(EIO);
+    const std::string full = std::strerror(ENOSPC);
+    const std::vector<Case> cases{
+        {"staging close",
+         {staging(), "close", -1, 1, EIO},
+         "couldn't write 'c:\\backup.bup_tmp': " + io},
+        {"staging reopen",
+         {staging(), "open", -1, 2, EIO},
+         "couldn't read 'c:\\backup.bup_tmp': " + io},
+        {"staging read at 0", {staging(), "pread", 0}, "couldn't read 'c:\\backup.bup_tmp': " + io},
+        {"staging read late",
+         {staging(), "pread", 900'000},
+         "couldn't read 'c:\\backup.bup_tmp': " + io},
+        {"archive create",
+         {archive(), "open", -1, 1, EACCES},
+         "couldn't create 'c:\\backup.bup': " + std::string(std::strerror(EACCES))},
+        {"archive write at 0",
+         {archive(), "write", 0, -1, ENOSPC},
+         "couldn't write 'c:\\backup.bup': " + full},
+        {"archive write late",
+         {archive(), "write", 300'000, -1, EIO},
+         "couldn't write 'c:\\backup.bup': " + io},
+        {"archive close",
+         {archive(), "close", -1, 1, EIO},
+         "couldn't write 'c:\\backup.bup': " + io},
+        {"archive close, disk full",
+         {archive(), "close", -1, 1, ENOSPC},
+         "couldn't write 'c:\\backup.bup': " + full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = faultsInjected();
+        const auto result = cli({bigPath, smallPath}, &c.fault);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_GT(faultsInjected(), before);
+        EXPECT_TRUE(result.out.ends_with("Error: " + c.description + "\n")) << result.out;
+        EXPECT_EQ(result.err, "Error\n" + c.description + "\n");
+        EXPECT_EQ(result.out.find("Original size"), std::string::npos);
+        expectNothingLeft();
+    }
+}
+
+// Transfers cut short at every call still give the exact archive.
+TEST_F(Faults, ShortTransfersAreResumed) {
+    const std::string reference = referenceArchive({big, small});
+    for (const auto& [path, call] :
+         std::vector<std::pair<std::string, std::string>>{{bigPath, "pread"},
+                                                          {smallPath, "pread"},
+                                                          {staging(), "write"},
+                                                          {staging(), "pread"},
+                                                          {archive(), "write"}}) {
+        SCOPED_TRACE(path + " " + call);
+        Fault fault{path, call};
+        fault.shortest = 4093;
+        const auto result = cli({bigPath, smallPath}, &fault);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(SameBytes(ReadFile(archive()), reference));
+        std::filesystem::remove(archive());
+        expectNothingLeft();
+    }
+}
+
+// A process killed anywhere leaves the staging file (and in pass 2 the
+// partial archive) behind, never a damaged source; the next run cleans up
+// and writes the same archive as an undisturbed one.
+TEST_F(Faults, KilledRunIsCleanedUpByTheNextRun) {
+    struct Case {
+        const char* where;
+        Fault fault;
+        bool archiveMayRemain;
+    };
+    const std::vector<Case> cases{
+        {"first staging write", {staging(), "write", 0}, false},
+        {"staging write in the first file", {staging(), "write", 700'000}, false},
+        {"staging write in the second file", {staging(), "write", kBigSize + 100}, false},
+        {"source read", {bigPath, "pread", 300'000}, false},
+        {"staging close", {staging(), "close", -1, 1}, false},
+        {"staging read at 0", {staging(), "pread", 0}, true},
+        {"staging read late", {staging(), "pread", 1'000'000}, true},
+        {"first archive write", {archive(), "write", 0}, true},
+        {"archive write late", {archive(), "write", 200'000}, true},
+        {"archive close", {archive(), "close", -1, 1}, true},
+    };
+    const std::string reference = referenceArchive({big, small});
+    for (Case c : cases) {
+        SCOPED_TRACE(c.where);
+        c.fault.kill = true;
+        const int before = faultsInjected();
+        const auto killed = cli({bigPath, smallPath}, &c.fault);
+        EXPECT_EQ(killed.status, -1) << "not killed";
+        EXPECT_GT(faultsInjected(), before);  // threads that raced to it may all have noted it
+        EXPECT_TRUE(home.exists("backup.bup_tmp"));
+        if (!c.archiveMayRemain) {
+            EXPECT_FALSE(home.exists("backup.bup"));
+        }
+        expectSourcesUnchanged();
+
+        const auto next = cli({bigPath, smallPath});
+        EXPECT_EQ(next.status, 0) << next.out << next.err;
+        EXPECT_TRUE(SameBytes(ReadFile(archive()), reference));
+        std::filesystem::remove(archive());
+        expectNothingLeft();
+    }
+}
+
+}  // namespace
+}  // namespace stowbin::test
