@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -140,6 +141,28 @@ TEST_F(ArchiveRun, FileThatShrinksWhileReadIsLoggedAndTheRunGoesOn) {
                                   static_cast<std::int64_t>(staged.size())),
               staged);
     EXPECT_TRUE(module->BackupTaken);
+}
+
+TEST_F(ArchiveRun, FileThatGrowsWhileReadIsStagedAtItsOpeningLength) {
+    const std::string grown = dir.write("grows.bin", std::string(4 << 20, 'g'));
+    dir.write("c.txt", "cab");
+    host.files = {"c:\\grows.bin", "c:\\c.txt"};
+    std::string staged;
+    host.onCall = [&](const HostCall& call) {
+        if (call.kind == HostCall::Caption && call.text == "1" && staged.empty()) {
+            std::ofstream(grown, std::ios::app) << std::string(1 << 20, 'x');
+            staged = "grown";
+        }
+        if (call.kind == HostCall::Append && call.text.starts_with("\nCompressing"))
+            staged = ReadFile(dir.file("backup.bup_tmp"));
+    };
+    run();
+
+    EXPECT_TRUE(host.pane.substr(kSetUp.size())
+                    .starts_with("Reading 'c:\\grows.bin'... done\nReading 'c:\\c.txt'... done\n"));
+    EXPECT_EQ(staged, std::string(4 << 20, 'g') + "cab");
+    EXPECT_NE(host.pane.find("Original size: \t" + std::to_string((4 << 20) + 3) + " bytes\r"),
+              std::string::npos);
 }
 
 TEST_F(ArchiveRun, SpecialFilesAndFoldersAreNotOpened) {
