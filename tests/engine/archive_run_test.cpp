@@ -148,16 +148,19 @@ TEST_F(ArchiveRun, FileThatGrowsWhileReadIsStagedAtItsOpeningLength) {
     dir.write("c.txt", "cab");
     host.files = {"c:\\grows.bin", "c:\\c.txt"};
     std::string staged;
+    bool grew = false;
     host.onCall = [&](const HostCall& call) {
-        if (call.kind == HostCall::Caption && call.text == "1" && staged.empty()) {
+        // Grows once its length was taken, before any of it is read.
+        if (call.kind == HostCall::Append && call.text.starts_with("Reading 'c:\\grows")) {
             std::ofstream(grown, std::ios::app) << std::string(1 << 20, 'x');
-            staged = "grown";
+            grew = true;
         }
         if (call.kind == HostCall::Append && call.text.starts_with("\nCompressing"))
             staged = ReadFile(dir.file("backup.bup_tmp"));
     };
     run();
 
+    ASSERT_TRUE(grew);
     EXPECT_TRUE(host.pane.substr(kSetUp.size())
                     .starts_with("Reading 'c:\\grows.bin'... done\nReading 'c:\\c.txt'... done\n"));
     EXPECT_EQ(staged, std::string(4 << 20, 'g') + "cab");
