@@ -42,9 +42,6 @@ public:
         }
     }
 
-    // The next position at which a mark falls.
-    std::int64_t nextMark() const { return m_mark + kProgressStep; }
-
 private:
     Host& m_host;
     std::int64_t m_mark = 0;

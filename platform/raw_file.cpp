@@ -94,11 +94,6 @@ void DeleteFile(const std::string& nativePath) {
     if (::unlink(nativePath.c_str()) != 0) throw FileError(errno);
 }
 
-bool FileExistsNative(const std::string& nativePath) {
-    struct stat status {};
-    return ::stat(nativePath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
 bool EntryExistsNative(const std::string& nativePath) {
     struct stat status {};
     return ::lstat(nativePath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);

@@ -27,7 +27,6 @@ public:
     // symlink included, is never opened or followed: creation fails instead.
     static RawFile createNew(const std::string& nativePath);
 
-    bool isOpen() const { return m_fd >= 0; }
     // The length of a file opened for reading, as it was when it was opened.
     std::int64_t length() const { return m_length; }
 
@@ -49,9 +48,6 @@ private:
 
 // Deletes the directory entry at the path (a link itself, not its target).
 void DeleteFile(const std::string& nativePath);
-
-// True for an existing entry that is not a folder, following links.
-bool FileExistsNative(const std::string& nativePath);
 
 // True for an existing entry that is not a folder, not following links: a
 // dangling link counts.

@@ -61,9 +61,11 @@ TEST(RawFile, OpensOnlyRegularFilesAndNeverBlocks) {
          {dir.file("fifo"), dir.file("folder"), std::string("/dev/null"), dir.file("missing")}) {
         EXPECT_THROW(RawFile::openRead(path), FileError) << path;
     }
-    EXPECT_TRUE(FileExistsNative(dir.file("fifo")));
-    EXPECT_FALSE(FileExistsNative(dir.file("folder")));
-    EXPECT_FALSE(FileExistsNative(dir.file("missing")));
+    std::filesystem::create_symlink(dir.file("missing"), dir.file("dangling"));
+    EXPECT_TRUE(EntryExistsNative(dir.file("fifo")));
+    EXPECT_TRUE(EntryExistsNative(dir.file("dangling")));
+    EXPECT_FALSE(EntryExistsNative(dir.file("folder")));
+    EXPECT_FALSE(EntryExistsNative(dir.file("missing")));
 }
 
 TEST(RawFile, CreateNewNeverOpensOrFollowsAnExistingEntry) {
