@@ -45,10 +45,6 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
                   std::int64_t length, Workers& workers) {
     const std::size_t chunkSize = chunkSizeFor(codes);
     std::array<Chunk, kChunksInFlight> ring;
-    for (Chunk& chunk : ring) {
-        chunk.data.resize(chunkSize);
-        chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
-    }
     std::deque<Chunk*> busy;  // oldest first
     BitJoiner joiner(kJoinBufferSize, [&](const std::uint8_t* data, std::size_t size) {
         Attempt("write", files.archivePath, [&] { files.archive.writeAll(data, size); });
@@ -67,6 +63,8 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
         for (std::size_t k = 0; position < length; ++k) {
             if (busy.size() == kChunksInFlight) retireOldest();
             Chunk& chunk = ring[k % kChunksInFlight];
+            chunk.data.resize(chunkSize);
+            chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
             const auto size =
                 static_cast<std::size_t>(std::min<std::int64_t>(length - position, chunkSize));
             const std::int64_t offset = position;
