@@ -63,6 +63,7 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
         for (std::size_t k = 0; position < length; ++k) {
             if (busy.size() == kChunksInFlight) retireOldest();
             Chunk& chunk = ring[k % kChunksInFlight];
+            // Buffers are made on first use, so a short stream touches little memory.
             chunk.data.resize(chunkSize);
             chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
             const auto size =
