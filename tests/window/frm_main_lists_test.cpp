@@ -465,7 +465,7 @@ void FrmMainListsTest::folderWithTooManyFilesShowsTheFirst() {
     TempDrives drives;
     drives.mkdir('c', "many");
     const QByteArray folder = (drives.root('c') + "/many/").toLocal8Bit();
-    for (int i = 0; i < 32768; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const QByteArray path = folder + QByteArray::number(100000 + i);
         const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
         QVERIFY(fd >= 0);
