@@ -57,6 +57,16 @@ void deleteIfExists(const std::string& native) {
     if (platform::EntryExistsNative(native)) platform::DeleteFile(native);
 }
 
+// The archive's path from the host's destination folder and file name, and
+// the staging file's path beside it.
+std::string archivePathOf(const Host& host) {
+    return platform::FullPath(host.destinationFolder(), host.fileName());
+}
+
+std::string stagingPathOf(const std::string& archivePath) {
+    return archivePath + "_tmp";
+}
+
 void reportError(Host& host, const std::string& description) {
     host.appendStatusText("Error: " + description + "\n");
     host.showMessage(description, "Error", MessageIcon::Exclamation);
@@ -69,9 +79,8 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
     try {
         host.setStatusText(kSetUpMessage);
         ByteCountTable ByteCounts{};
-        const std::string ArchivePath =
-            platform::FullPath(host.destinationFolder(), host.fileName());
-        const std::string StagingPath = ArchivePath + "_tmp";
+        const std::string ArchivePath = archivePathOf(host);
+        const std::string StagingPath = stagingPathOf(ArchivePath);
         files.archiveNative = nativePath(drives, ArchivePath);
         files.stagingNative = nativePath(drives, StagingPath);
 
@@ -119,9 +128,9 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
 }
 
 bool WouldOverwriteListedFile(const Host& host, const platform::DriveTable& drives) {
-    const std::string ArchivePath = platform::FullPath(host.destinationFolder(), host.fileName());
+    const std::string ArchivePath = archivePathOf(host);
     const auto archive = drives.toNative(ArchivePath);
-    const auto staging = drives.toNative(ArchivePath + "_tmp");
+    const auto staging = drives.toNative(stagingPathOf(ArchivePath));
     const auto archiveFile = archive ? platform::IdentityOf(*archive) : std::nullopt;
     const auto stagingFile = staging ? platform::IdentityOf(*staging) : std::nullopt;
     // Neither exists yet: no listed file can be either of them.
