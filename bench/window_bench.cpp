@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 
     ClosingMessages messages;
     window::frmMain wizard(drives, messages);
-    wizard.setEndProgram([] { std::_Exit(1); });
+    wizard.setEndProgram([](int) { std::_Exit(1); });
     wizard.show();
     wizard.cmdNext->click();
     for (const std::string& file : files) wizard.lstFiles->AddItem(file);

@@ -1,6 +1,7 @@
 #include "cli/console_host.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace stowbin::cli {
 
@@ -34,13 +35,32 @@ void ConsoleHost::writeText(std::FILE* stream, std::string_view text) const {
     }
 }
 
+void ConsoleHost::writeLog(std::string_view text) {
+    if (m_logError != 0) return;
+    writeText(m_out, text);
+    if (std::ferror(m_out)) m_logError = errno != 0 ? errno : EIO;
+}
+
+void ConsoleHost::flushLog() {
+    if (m_logError == 0 && std::fflush(m_out) != 0) m_logError = errno != 0 ? errno : EIO;
+}
+
+int ConsoleHost::finishLog() {
+    flushLog();
+    return m_logError;
+}
+
 // The pane starts empty, so replacing its text writes the whole new text.
 void ConsoleHost::setStatusText(std::string_view text) {
-    writeText(m_out, text);
+    writeLog(text);
 }
 
 void ConsoleHost::appendStatusText(std::string_view text) {
-    writeText(m_out, text);
+    writeLog(text);
+}
+
+void ConsoleHost::refreshStatus() {
+    flushLog();
 }
 
 void ConsoleHost::setProgressTotalCaption(std::string_view caption) {
@@ -53,7 +73,7 @@ void ConsoleHost::setProgressCaption(std::string_view caption) {
 
 void ConsoleHost::showMessage(std::string_view prompt, std::string_view title, MessageIcon) {
     clearProgress();
-    std::fflush(m_out);
+    flushLog();
     writeText(m_err, title);
     std::fputc('\n', m_err);
     writeText(m_err, prompt);
@@ -70,7 +90,7 @@ void ConsoleHost::processEvents() {
 }
 
 void ConsoleHost::drawProgress() {
-    std::fflush(m_out);
+    flushLog();
     std::fprintf(m_err, "\r\033[KCurrent file progress: %s %s", m_progressCaption.c_str(),
                  m_totalCaption.c_str());
     std::fflush(m_err);

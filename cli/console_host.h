@@ -31,14 +31,20 @@ public:
     void setStatusText(std::string_view text) override;
     void appendStatusText(std::string_view text) override;
     void setStatusSelStart(std::int32_t) override {}
-    void refreshStatus() override { std::fflush(m_out); }
+    void refreshStatus() override;
 
     void setProgressTotalCaption(std::string_view caption) override;
     void setProgressCaption(std::string_view caption) override;
     void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
     void processEvents() override;
 
+    // Flushes the log; then the error number of its first failed write, or
+    // 0. After a failed write the log stays silent, and the run goes on.
+    int finishLog();
+
 private:
+    void writeLog(std::string_view text);
+    void flushLog();
     void writeText(std::FILE* stream, std::string_view text) const;
     void drawProgress();
     void clearProgress();
@@ -49,6 +55,7 @@ private:
     std::string m_totalCaption = "kB out of 0 kB";
     std::string m_progressCaption = "0";
     bool m_progressShown = false;
+    int m_logError = 0;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 

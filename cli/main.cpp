@@ -1,4 +1,5 @@
 // stowbin-cli: archives the files named on the command line.
+#include <signal.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -10,6 +11,8 @@
 #include "cli/console_host.h"
 #include "engine/mod_main.h"
 #include "platform/drives.h"
+#include "platform/interrupts.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -36,9 +39,30 @@ std::string absolute(const std::filesystem::path& workingFolder, const std::stri
     return (workingFolder / path).lexically_normal().string();
 }
 
+// Runs the archive and tells how it went: 0 when it completed and its log
+// was written, 1 when either failed, 128 + the signal's number when a signal
+// stopped it (or arrived once it had completed, which keeps the archive).
+int archive(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable& drives) {
+    stowbin::ModMain module;
+    stowbin::platform::CatchInterrupts();
+    stowbin::RunArchive(module, host, drives);
+    stowbin::platform::RestoreInterrupts();
+    const int logError = host.finishLog();
+    if (const int signal = stowbin::platform::PendingInterrupt()) return 128 + signal;
+    if (logError != 0) {
+        std::fprintf(stderr, "stowbin-cli: the log could not be written: %s\n",
+                     std::strerror(logError));
+        return 1;
+    }
+    return module.BackupTaken ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    stowbin::platform::PrepareProcess();
+    // A reader that goes away makes writing the log fail, not the run.
+    ::signal(SIGPIPE, SIG_IGN);
     std::setlocale(LC_ALL, "");
     const stowbin::platform::DriveTable drives = stowbin::platform::DriveTable::fromSystem();
     std::error_code noFolder;
@@ -89,8 +113,5 @@ int main(int argc, char** argv) {
                      stowbin::kOverwriteRefusal.data());
         return 1;
     }
-    stowbin::ModMain module;
-    stowbin::RunArchive(module, host, drives);
-    std::fflush(stdout);
-    return module.BackupTaken ? 0 : 1;
+    return archive(host, drives);
 }

@@ -1,3 +1,7 @@
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "engine/archive_writer.h"
@@ -9,6 +13,7 @@
 #include "engine/run_report.h"
 #include "engine/workers.h"
 #include "platform/locale_text.h"
+#include "platform/output_folder.h"
 #include "platform/paths.h"
 #include "platform/raw_file.h"
 
@@ -26,37 +31,6 @@ std::string nativePath(const platform::DriveTable& drives, const std::string& pa
     return *native;
 }
 
-// The two files of a run and what it has created, so that a run ending in
-// error leaves neither a staging file nor a partial archive behind.
-struct RunFiles {
-    std::string stagingNative;
-    std::string archiveNative;
-    platform::RawFile staging;
-    platform::RawFile archive;
-    bool stagingCreated = false;
-    bool archiveCreated = false;
-
-    void discard() noexcept {
-        staging = platform::RawFile();
-        archive = platform::RawFile();
-        try {
-            if (archiveCreated) platform::DeleteFile(archiveNative);
-        } catch (const platform::FileError&) {
-        }
-        try {
-            if (stagingCreated) platform::DeleteFile(stagingNative);
-        } catch (const platform::FileError&) {
-        }
-    }
-};
-
-// Whatever is at an output path goes first, a link itself and never its
-// target, a dangling one included, so that the exclusive creation finds the
-// path free.
-void deleteIfExists(const std::string& native) {
-    if (platform::EntryExistsNative(native)) platform::DeleteFile(native);
-}
-
 // The archive's path from the host's destination folder and file name, and
 // the staging file's path beside it.
 std::string archivePathOf(const Host& host) {
@@ -67,9 +41,72 @@ std::string stagingPathOf(const std::string& archivePath) {
     return archivePath + "_tmp";
 }
 
-void reportError(Host& host, const std::string& description) {
-    host.appendStatusText("Error: " + description + "\n");
-    host.showMessage(description, "Error", MessageIcon::Exclamation);
+// The native folder of the archive and the names in it of the archive and
+// the staging file. A name that does not end in a file of its own, such as
+// "." or "..", names no archive.
+struct OutputNames {
+    std::string folder;
+    std::string archive;
+    std::string staging;
+};
+
+OutputNames outputNamesOf(const std::string& archiveNative, const std::string& stagingNative,
+                          const std::string& archivePath) {
+    const std::size_t slash = archiveNative.rfind('/');
+    OutputNames names{slash == 0 ? "/" : archiveNative.substr(0, slash),
+                      archiveNative.substr(slash + 1), archiveNative.substr(slash + 1) + "_tmp"};
+    if (names.archive.empty() || stagingNative != archiveNative + "_tmp")
+        throw RunError("couldn't create '" + archivePath + "': the name is not a file name");
+    return names;
+}
+
+// The folder and the two files of a run. The folder is opened once and
+// locked for the whole run; each file is deleted only while its name still
+// names it, so that a run ending early leaves neither a staging file nor a
+// partial archive behind and never deletes anything else.
+struct RunFiles {
+    platform::OutputFolder folder;
+    std::string archiveName;
+    std::string stagingName;
+    platform::RawFile staging;
+    platform::RawFile archive;
+    std::optional<platform::FileIdentity> stagingFile;  // set while the run owns it
+    std::optional<platform::FileIdentity> archiveFile;
+
+    void discard() noexcept {
+        removeQuietly(archiveName, archiveFile);
+        archive = platform::RawFile();
+        removeQuietly(stagingName, stagingFile);
+        staging = platform::RawFile();
+    }
+
+private:
+    void removeQuietly(const std::string& name, std::optional<platform::FileIdentity>& file) {
+        try {
+            if (file) folder.removeFile(name, *file);
+        } catch (const platform::FileError&) {
+        }
+        file.reset();
+    }
+};
+
+// Reporting may itself run out of memory; the run has ended all the same.
+void reportError(Host& host, const std::string& description) noexcept {
+    try {
+        host.appendStatusText("Error: " + description + "\n");
+        host.showMessage(description, "Error", MessageIcon::Exclamation);
+    } catch (const std::exception&) {
+    }
+}
+
+// A signal asked the run to stop, so no message box waits for an answer.
+void reportInterruption(Host& host, int signal) noexcept {
+    try {
+        host.appendStatusText(std::string("Error: the run was stopped by ") +
+                              platform::InterruptName(signal) +
+                              ", so no backup file was written.\n");
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace
@@ -81,63 +118,91 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         ByteCountTable ByteCounts{};
         const std::string ArchivePath = archivePathOf(host);
         const std::string StagingPath = stagingPathOf(ArchivePath);
-        files.archiveNative = nativePath(drives, ArchivePath);
-        files.stagingNative = nativePath(drives, StagingPath);
+        const std::string archiveNative = nativePath(drives, ArchivePath);
+        const OutputNames names =
+            outputNamesOf(archiveNative, nativePath(drives, StagingPath), ArchivePath);
+        files.archiveName = names.archive;
+        files.stagingName = names.staging;
 
-        Attempt("delete", StagingPath, [&] { deleteIfExists(files.stagingNative); });
-        files.staging = Attempt("create", StagingPath,
-                                [&] { return platform::RawFile::createNew(files.stagingNative); });
-        files.stagingCreated = true;
+        files.folder = Attempt("create", StagingPath,
+                               [&] { return platform::OutputFolder::open(names.folder); });
+        if (!files.folder.tryLock())
+            throw RunError("couldn't write '" + ArchivePath +
+                           "': another run is writing a backup file in this folder");
+        Attempt("delete", StagingPath, [&] { files.folder.removeEntry(files.stagingName); });
+        files.staging = Attempt("create", StagingPath, [&] {
+            return files.folder.createNew(files.stagingName,
+                                          platform::OutputFolder::Access::Private);
+        });
+        files.stagingFile =
+            Attempt("create", StagingPath, [&] { return files.staging.identity(); });
 
         Workers workers(module.WorkerThreads != 0 ? module.WorkerThreads : DefaultWorkerThreads());
         const int filesRead = RunFrequencyPass(host, drives, files.staging, ByteCounts, workers);
-        Attempt("write", StagingPath, [&] { files.staging.close(); });
         if (filesRead == 0) throw RunError("Nothing could be read, so no backup file was written.");
+        // The staging file stays open: pass 2 reads what pass 1 wrote through
+        // the same handle, and exactly as much as it wrote.
+        const std::int64_t length = files.staging.length();
+        Attempt("read", StagingPath, [&] {
+            if (files.staging.currentSize() != length) throw platform::FileError(ESTALE);
+        });
 
         BuildCodeTree(module.tree, ByteCounts);
         const RunSizes sizes = ListCodingScheme(host, module.tree);
         AnnounceWritingPass(host);
+        StopIfInterrupted();
 
-        Attempt("delete", ArchivePath, [&] { deleteIfExists(files.archiveNative); });
-        files.staging = Attempt("read", StagingPath,
-                                [&] { return platform::RawFile::openRead(files.stagingNative); });
-        const std::int64_t length = files.staging.length();
-        files.archive = Attempt("create", ArchivePath,
-                                [&] { return platform::RawFile::createNew(files.archiveNative); });
-        files.archiveCreated = true;
+        Attempt("delete", ArchivePath, [&] { files.folder.removeEntry(files.archiveName); });
+        files.archive = Attempt("create", ArchivePath, [&] {
+            return files.folder.createNew(files.archiveName,
+                                          platform::OutputFolder::Access::Public);
+        });
+        files.archiveFile =
+            Attempt("create", ArchivePath, [&] { return files.archive.identity(); });
         host.setProgressTotalCaption(TotalCaption(length));
 
         WriteArchive(host, PackCodes(module.tree),
                      {files.staging, StagingPath, files.archive, ArchivePath}, length, workers);
         Attempt("write", ArchivePath, [&] { files.archive.close(); });
-        files.archiveCreated = false;
-        Attempt("read", StagingPath, [&] { files.staging.close(); });
-        Attempt("delete", StagingPath, [&] { platform::DeleteFile(files.stagingNative); });
-        files.stagingCreated = false;
+        Attempt("delete", StagingPath,
+                [&] { files.folder.removeFile(files.stagingName, *files.stagingFile); });
+        files.stagingFile.reset();
+        Attempt("write", StagingPath, [&] { files.staging.close(); });
+        files.archiveFile.reset();  // complete: from here on the archive stays
 
         ReportSummary(host, sizes, platform::DecimalSeparator());
         ShowCompletion(host, ArchivePath);
         module.BackupTaken = true;
+    } catch (const RunInterrupted& stop) {
+        files.discard();
+        reportInterruption(host, stop.signal());
     } catch (const RunError& error) {
         files.discard();
         reportError(host, error.what());
+    } catch (const std::bad_alloc&) {
+        files.discard();
+        reportError(host, std::string("the run stopped: ") + std::strerror(ENOMEM));
     } catch (const std::exception& error) {
         files.discard();
         reportError(host, std::string("the run stopped: ") + error.what());
     }
 }
 
+// A listed path equal to the archive's or the staging file's is refused even
+// while nothing is there: the run would create the file and then read it.
+// Native paths are already in normal form, so equal paths are equal strings.
 bool WouldOverwriteListedFile(const Host& host, const platform::DriveTable& drives) {
     const std::string ArchivePath = archivePathOf(host);
     const auto archive = drives.toNative(ArchivePath);
     const auto staging = drives.toNative(stagingPathOf(ArchivePath));
     const auto archiveFile = archive ? platform::IdentityOf(*archive) : std::nullopt;
     const auto stagingFile = staging ? platform::IdentityOf(*staging) : std::nullopt;
-    // Neither exists yet: no listed file can be either of them.
-    if (!archiveFile && !stagingFile) return false;
     for (int i = 0; i < host.listCount(); ++i) {
         const auto listed = drives.toNative(host.listItem(static_cast<std::int16_t>(i)));
-        const auto listedFile = listed ? platform::IdentityOf(*listed) : std::nullopt;
+        if (!listed) continue;
+        if (listed == archive || listed == staging) return true;
+        if (!archiveFile && !stagingFile) continue;
+        const auto listedFile = platform::IdentityOf(*listed);
         if (listedFile && (listedFile == archiveFile || listedFile == stagingFile)) return true;
     }
     return false;

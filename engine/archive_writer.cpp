@@ -1,14 +1,12 @@
 #include "engine/archive_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <deque>
-#include <future>
 #include <vector>
 
 #include "engine/bit_joiner.h"
 #include "engine/bit_writer.h"
+#include "engine/chunk_pipeline.h"
 #include "engine/encoder.h"
 #include "engine/progress.h"
 #include "engine/run_error.h"
@@ -18,7 +16,6 @@ namespace stowbin {
 
 namespace {
 
-constexpr std::size_t kChunksInFlight = 8;
 constexpr std::size_t kJoinBufferSize = 1024 * 1024;
 
 // The chunk size keeps a chunk's coded bits within about a MiB, whatever
@@ -34,68 +31,51 @@ struct Chunk {
     std::vector<std::uint8_t> data;
     std::vector<std::uint8_t> coded;
     std::uint64_t codedBits = 0;
-    std::future<void> encoded;
-    std::future<void> written;
     std::int64_t end = 0;  // the stream position after the chunk
 };
+
+void encodeChunk(const PackedCodes& codes, const WritingPassFiles& files, Chunk& chunk,
+                 std::size_t size, std::int64_t offset) {
+    Attempt("read", files.stagingPath, [&] {
+        if (files.staging.readAt(chunk.data.data(), size, offset) < size)
+            throw platform::FileError(EIO);
+    });
+    BitWriter bits;
+    bits.out = chunk.coded.data();
+    EncodeBlock(bits, codes, chunk.data.data(), size);
+    chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
+    bits.finish();
+}
 
 }  // namespace
 
 void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& files,
                   std::int64_t length, Workers& workers) {
     const std::size_t chunkSize = chunkSizeFor(codes);
-    std::array<Chunk, kChunksInFlight> ring;
-    std::deque<Chunk*> busy;  // oldest first
     BitJoiner joiner(kJoinBufferSize, [&](const std::uint8_t* data, std::size_t size) {
         Attempt("write", files.archivePath, [&] { files.archive.writeAll(data, size); });
     });
-
     ProgressMarks marks(host);
-    const auto retireOldest = [&] {
-        Chunk& chunk = *busy.front();
-        busy.pop_front();
-        chunk.written.get();
-        marks.passed(chunk.end);
-    };
+    // Declared after what its tasks use, so that it drains before they go.
+    ChunkPipeline<Chunk> chunks(workers, [&marks](Chunk& chunk) { marks.passed(chunk.end); });
 
-    try {
-        std::int64_t position = 0;
-        for (std::size_t k = 0; position < length; ++k) {
-            if (busy.size() == kChunksInFlight) retireOldest();
-            Chunk& chunk = ring[k % kChunksInFlight];
-            // Buffers are made on first use, so a short stream touches little memory.
-            chunk.data.resize(chunkSize);
-            chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
-            const auto size =
-                static_cast<std::size_t>(std::min<std::int64_t>(length - position, chunkSize));
-            const std::int64_t offset = position;
-            position += static_cast<std::int64_t>(size);
-            chunk.end = position;
-
-            chunk.encoded = workers.run([&codes, &files, &chunk, size, offset] {
-                Attempt("read", files.stagingPath, [&] {
-                    if (files.staging.readAt(chunk.data.data(), size, offset) < size)
-                        throw platform::FileError(EIO);
-                });
-                BitWriter bits;
-                bits.out = chunk.coded.data();
-                EncodeBlock(bits, codes, chunk.data.data(), size);
-                chunk.codedBits =
-                    static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
-                bits.finish();
-            });
-            chunk.written = workers.inOrder([&joiner, &chunk] {
-                chunk.encoded.get();
-                joiner.append(chunk.coded.data(), chunk.codedBits);
-            });
-            busy.push_back(&chunk);
-        }
-        while (!busy.empty()) retireOldest();
-        workers.inOrder([&joiner] { joiner.finish(); }).get();
-    } catch (...) {
-        for (Chunk* chunk : busy) chunk->written.wait();
-        throw;
+    for (std::int64_t position = 0; position < length;) {
+        StopIfInterrupted();
+        Chunk& chunk = chunks.next();
+        // Buffers are made on first use, so a short stream touches little memory.
+        chunk.data.resize(chunkSize);
+        chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
+        const auto size =
+            static_cast<std::size_t>(std::min<std::int64_t>(length - position, chunkSize));
+        const std::int64_t offset = position;
+        position += static_cast<std::int64_t>(size);
+        chunk.end = position;
+        chunks.start([&codes, &files, &chunk, size,
+                      offset] { encodeChunk(codes, files, chunk, size, offset); },
+                     [&joiner, &chunk] { joiner.append(chunk.coded.data(), chunk.codedBits); });
     }
+    chunks.finishAll();
+    workers.inOrder([&joiner] { joiner.finish(); }).get();
 }
 
 }  // namespace stowbin

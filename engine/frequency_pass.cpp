@@ -1,16 +1,15 @@
 #include "engine/frequency_pass.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <deque>
 #include <exception>
-#include <future>
 #include <string>
 #include <vector>
 
 #include "engine/byte_counter.h"
+#include "engine/chunk_pipeline.h"
 #include "engine/progress.h"
+#include "engine/run_error.h"
 #include "platform/file_error.h"
 
 namespace stowbin {
@@ -18,10 +17,10 @@ namespace stowbin {
 namespace {
 
 constexpr std::size_t kChunkSize = 512 * 1024;
-constexpr std::size_t kChunksInFlight = 8;
 // A file this small is counted and staged at once: handing it to other
 // threads would cost more than the work.
 constexpr std::size_t kInlineLimit = 64 * 1024;
+static_assert(kInlineLimit <= kChunkSize, "a file staged at once fits one chunk");
 
 // One chunk of a source file on its way into the staging file: read and
 // counted on the pool, written in file order by the ordered thread.
@@ -32,9 +31,7 @@ struct Chunk {
     std::size_t got = 0;         // bytes read; fewer than wanted when the read failed
     std::size_t staged = 0;      // bytes written to the staging file
     std::exception_ptr failure;  // the read's or the write's error
-    std::shared_future<void> counted;
-    std::future<void> written;
-    std::int64_t end = 0;  // the file position after the chunk
+    std::int64_t end = 0;        // the file position after the chunk
 };
 
 // Copies `length` bytes of the source into the staging file, counting them.
@@ -47,48 +44,51 @@ struct Chunk {
 class CountedCopy {
 public:
     CountedCopy(Host& host, Workers& workers, platform::RawFile& staging, ByteCountTable& counts)
-        : m_host(host), m_workers(workers), m_staging(staging), m_counts(counts) {}
+        : m_host(host),
+          m_staging(staging),
+          m_counts(counts),
+          m_chunks(workers, [this](Chunk& chunk) { retire(chunk); }) {}
 
     void copy(const platform::RawFile& source, std::int64_t length) {
         ProgressMarks marks(m_host);
+        m_marks = &marks;
         if (length > 0 && static_cast<std::size_t>(length) < kInlineLimit) {
-            copyAtOnce(source, static_cast<std::size_t>(length), marks);
+            copyAtOnce(source, static_cast<std::size_t>(length));
             return;
         }
         m_failed = false;
         try {
-            std::int64_t position = 0;
-            for (std::size_t k = 0; position < length; ++k) {
-                if (m_busy.size() == kChunksInFlight) retireOldest(marks);
-                Chunk& chunk = m_ring[k % kChunksInFlight];
+            for (std::int64_t position = 0; position < length;) {
+                StopIfInterrupted();
+                Chunk& chunk = m_chunks.next();
                 chunk.wanted =
                     static_cast<std::size_t>(std::min<std::int64_t>(length - position, kChunkSize));
-                dispatch(source, chunk, position);
                 position += static_cast<std::int64_t>(chunk.wanted);
                 chunk.end = position;
+                const std::int64_t offset = position - static_cast<std::int64_t>(chunk.wanted);
+                // Once a chunk has failed, nothing more of the file is staged.
+                m_chunks.start([&source, &chunk, offset] { readAndCount(source, chunk, offset); },
+                               [this, &chunk] {
+                                   if (m_failed) return;
+                                   stage(chunk);
+                                   if (chunk.failure || chunk.got < chunk.wanted) m_failed = true;
+                               });
             }
-            while (!m_busy.empty()) retireOldest(marks);
+            m_chunks.finishAll();
         } catch (...) {
-            for (Chunk* chunk : m_busy) {
-                chunk->counted.wait();
-                chunk->written.wait();
-            }
-            m_busy.clear();
+            m_chunks.drain();
             throw;
         }
     }
 
 private:
-    void copyAtOnce(const platform::RawFile& source, std::size_t length, ProgressMarks& marks) {
-        Chunk& chunk = m_ring[0];
+    void copyAtOnce(const platform::RawFile& source, std::size_t length) {
+        Chunk& chunk = m_chunks.idleChunk();
         chunk.wanted = length;
-        chunk.counts.fill(0);
+        chunk.end = static_cast<std::int64_t>(length);
         readAndCount(source, chunk, 0);
         stage(chunk);
-        for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
-        marks.passed(static_cast<std::int64_t>(chunk.staged));
-        if (chunk.failure) std::rethrow_exception(chunk.failure);
-        if (chunk.got < length) throw platform::FileError(EIO);
+        retire(chunk);
     }
 
     // Reads what it can of the chunk and counts it; a failure is kept in the
@@ -96,6 +96,7 @@ private:
     static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
         chunk.failure = nullptr;
         chunk.got = 0;
+        chunk.staged = 0;
         try {
             source.readAt(chunk.data.data(), chunk.wanted, offset, &chunk.got);
         } catch (const platform::FileError&) {
@@ -108,7 +109,6 @@ private:
     // Writes the bytes read. If the write fails, the counts are cut back to
     // the bytes written and the one whose write failed.
     void stage(Chunk& chunk) {
-        chunk.staged = 0;
         try {
             m_staging.writeAll(chunk.data.data(), chunk.got, &chunk.staged);
         } catch (const platform::FileError&) {
@@ -118,48 +118,31 @@ private:
         }
     }
 
-    void dispatch(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
-        chunk.counted =
-            m_workers.run([&source, &chunk, offset] { readAndCount(source, chunk, offset); })
-                .share();
-        // Once a chunk has failed, nothing more of the file is staged.
-        chunk.written = m_workers.inOrder([this, &chunk, counted = chunk.counted] {
-            counted.get();
-            if (m_failed) return;
-            stage(chunk);
-            if (chunk.failure || chunk.got < chunk.wanted) m_failed = true;
-        });
-        m_busy.push_back(&chunk);
-    }
-
-    void retireOldest(ProgressMarks& marks) {
-        Chunk& chunk = *m_busy.front();
-        m_busy.pop_front();
-        chunk.counted.get();
-        chunk.written.get();
+    void retire(Chunk& chunk) {
         for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
-        marks.passed(chunk.end - static_cast<std::int64_t>(chunk.wanted - chunk.staged));
+        m_marks->passed(chunk.end - static_cast<std::int64_t>(chunk.wanted - chunk.staged));
         if (chunk.failure) std::rethrow_exception(chunk.failure);
         if (chunk.got < chunk.wanted) throw platform::FileError(EIO);
     }
 
     Host& m_host;
-    Workers& m_workers;
     platform::RawFile& m_staging;
     ByteCountTable& m_counts;
-    std::array<Chunk, kChunksInFlight> m_ring;
-    std::deque<Chunk*> m_busy;  // oldest first
-    bool m_failed = false;      // used by the ordered thread while chunks are busy
+    ProgressMarks* m_marks = nullptr;  // the marks of the file being copied
+    bool m_failed = false;             // used by the ordered thread while chunks are busy
+    ChunkPipeline<Chunk> m_chunks;     // last, so that it drains before the rest goes
 };
 
 }  // namespace
 
 int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::RawFile& staging,
                      ByteCountTable& counts, Workers& workers) {
+    const platform::FileIdentity stagingFile = staging.identity();
     CountedCopy copier(host, workers, staging, counts);
     int filesRead = 0;
     const int lastIndex = host.listCount() - 1;
     for (int i = 0; i <= lastIndex; ++i) {
+        StopIfInterrupted();
         const std::string path = host.listItem(static_cast<std::int16_t>(i));
         const std::string couldNotOpen = "Couldn't open '" + path + "'\n";
         // A missing file gets the same line as one that cannot be opened,
@@ -171,6 +154,9 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::R
         }
         try {
             platform::RawFile source = platform::RawFile::openRead(*native);
+            // The run's own staging file, reached through another name, is
+            // never a source: it would read back what it is writing.
+            if (source.identity() == stagingFile) throw platform::FileError(EINVAL);
             const std::int64_t length = source.length();
             host.setProgressTotalCaption(TotalCaption(length));
             host.appendStatusText("Reading '" + path + "'... ");

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/file_error.h"
+#include "platform/interrupts.h"
 
 namespace stowbin {
 
@@ -14,6 +15,21 @@ class RunError : public std::runtime_error {
 public:
     explicit RunError(const std::string& description) : std::runtime_error(description) {}
 };
+
+// A run asked to stop by a signal, seen at a chunk or file boundary.
+class RunInterrupted : public std::exception {
+public:
+    explicit RunInterrupted(int signal) : m_signal(signal) {}
+    int signal() const { return m_signal; }
+    const char* what() const noexcept override { return "interrupted"; }
+
+private:
+    int m_signal;
+};
+
+inline void StopIfInterrupted() {
+    if (const int signal = platform::PendingInterrupt()) throw RunInterrupted(signal);
+}
 
 // Runs a file operation of the run; a failure becomes the run's error,
 // naming the action, the platform path and the system's own words.

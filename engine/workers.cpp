@@ -17,19 +17,32 @@ unsigned DefaultWorkerThreads() {
     return static_cast<unsigned>(std::clamp(usable, 1, 8));
 }
 
+// A thread that cannot be made (a process or memory limit) leaves the run
+// with the threads it has; without a pool thread it runs every task on the
+// caller's thread, which writes the same archive.
 Workers::Workers(unsigned threads) {
     if (threads <= 1) return;
-    for (unsigned i = 0; i < threads; ++i) m_pool.emplace_back(serve, std::ref(m_poolQueue));
-    m_ordered = std::thread(serve, std::ref(m_orderedQueue));
+    try {
+        m_pool.reserve(threads);
+        m_ordered = std::thread(serve, std::ref(m_orderedQueue));
+        for (unsigned i = 0; i < threads; ++i) m_pool.emplace_back(serve, std::ref(m_poolQueue));
+    } catch (const std::exception&) {
+        if (m_pool.empty()) stop();
+    }
 }
 
 Workers::~Workers() {
+    stop();
+}
+
+void Workers::stop() {
     for (Queue* queue : {&m_poolQueue, &m_orderedQueue}) {
         const std::lock_guard lock(queue->mutex);
         queue->closing = true;
         queue->ready.notify_all();
     }
     for (std::thread& thread : m_pool) thread.join();
+    m_pool.clear();
     if (m_ordered.joinable()) m_ordered.join();
 }
 

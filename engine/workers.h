@@ -40,6 +40,7 @@ private:
         std::deque<std::packaged_task<void()>> tasks;
         bool closing = false;
     };
+    void stop();
     static void serve(Queue& queue);
     static std::future<void> post(Queue& queue, std::function<void()> task);
 

@@ -29,23 +29,32 @@ RawFile::~RawFile() {
 }
 
 RawFile RawFile::openRead(const std::string& nativePath) {
-    // O_NONBLOCK keeps a FIFO from blocking the open; a regular file ignores it.
+    struct stat named {};
+    if (::stat(nativePath.c_str(), &named) != 0) throw FileError(errno);
+    if (!S_ISREG(named.st_mode)) throw FileError(EINVAL);
+    // O_NONBLOCK keeps a FIFO swapped in after the look from blocking the
+    // open; on a regular file it has no effect.
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw FileError(errno);
     RawFile file(fd);
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) throw FileError(errno);
-    if (!S_ISREG(status.st_mode)) throw FileError(EINVAL);
-    // O_NONBLOCK stays: it has no effect on a regular file.
-    file.m_length = status.st_size;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) throw FileError(errno);
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+        throw FileError(EINVAL);
+    file.m_length = opened.st_size;
     return file;
 }
 
-RawFile RawFile::createNew(const std::string& nativePath) {
-    const int fd =
-        ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw FileError(errno);
-    return RawFile(fd);
+std::int64_t RawFile::currentSize() const {
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) throw FileError(errno);
+    return status.st_size;
+}
+
+FileIdentity RawFile::identity() const {
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) throw FileError(errno);
+    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset,
@@ -77,6 +86,7 @@ void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
         }
         if (n == 0) throw FileError(EIO);
         in += n;
+        m_length += n;
         size -= static_cast<std::size_t>(n);
         if (done != nullptr) *done += static_cast<std::size_t>(n);
     }
@@ -88,15 +98,6 @@ void RawFile::close() {
     m_fd = -1;
     // The descriptor is gone whatever close reports, so it is never retried.
     if (::close(fd) != 0 && errno != EINTR) throw FileError(errno);
-}
-
-void DeleteFile(const std::string& nativePath) {
-    if (::unlink(nativePath.c_str()) != 0) throw FileError(errno);
-}
-
-bool EntryExistsNative(const std::string& nativePath) {
-    struct stat status {};
-    return ::lstat(nativePath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {

@@ -10,6 +10,14 @@
 
 namespace stowbin::platform {
 
+// What tells one file from another, however it is reached: its device and
+// inode.
+struct FileIdentity {
+    std::uint64_t device;
+    std::uint64_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class RawFile {
 public:
     RawFile() = default;
@@ -19,16 +27,20 @@ public:
     RawFile& operator=(const RawFile&) = delete;
     ~RawFile();  // closes without reporting; call close() to see errors
 
-    // Opens a regular file for reading without blocking on special files:
-    // anything that is not a regular file fails with EINVAL.
+    // Opens a regular file for reading. What the path names is looked at
+    // first, following links, and anything but a regular file fails with
+    // EINVAL without being opened, so a FIFO's waiting writer is never
+    // released; a file swapped in between fails the same way.
     static RawFile openRead(const std::string& nativePath);
 
-    // Creates a new file for writing. An existing entry at the path, a
-    // symlink included, is never opened or followed: creation fails instead.
-    static RawFile createNew(const std::string& nativePath);
-
-    // The length of a file opened for reading, as it was when it was opened.
+    // For a file opened for reading, its length when it was opened; for a
+    // file created for writing, the bytes written to it so far.
     std::int64_t length() const { return m_length; }
+
+    // The file's size now, as the file system sees it.
+    std::int64_t currentSize() const;
+
+    FileIdentity identity() const;
 
     // Reads up to size bytes at a position; fewer only at the end of the
     // file. It leaves the file's own position alone, so that several threads
@@ -41,25 +53,15 @@ public:
     void close();
 
 private:
+    friend class OutputFolder;
     explicit RawFile(int fd) : m_fd(fd) {}
+    static RawFile adopt(int fd) { return RawFile(fd); }
     int m_fd = -1;
     std::int64_t m_length = 0;
 };
 
-// Deletes the directory entry at the path (a link itself, not its target).
-void DeleteFile(const std::string& nativePath);
-
-// True for an existing entry that is not a folder, not following links: a
-// dangling link counts.
-bool EntryExistsNative(const std::string& nativePath);
-
-// What tells one file from another, however it is reached: its device and
-// inode, following links. Empty for a missing entry.
-struct FileIdentity {
-    std::uint64_t device;
-    std::uint64_t inode;
-    bool operator==(const FileIdentity&) const = default;
-};
+// The identity of what the path names, following links; empty for a
+// missing entry.
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath);
 
 }  // namespace stowbin::platform

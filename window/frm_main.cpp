@@ -45,7 +45,7 @@ frmMain::frmMain(platform::DriveTable drives, MessageService& messages, QWidget*
     : QWidget(parent),
       m_drives(std::move(drives)),
       m_messages(messages),
-      m_endProgram([] { std::_Exit(0); }),
+      m_endProgram([](int status) { std::_Exit(status); }),
       m_pump([this] { applyProgressCaptions(); }),
       m_sourceChain{nullptr, nullptr, nullptr, LastSourceDrive},
       m_backupChain{nullptr, nullptr, nullptr, LastBackupDrive} {

@@ -32,9 +32,12 @@ public:
     frmMain(platform::DriveTable drives, MessageService& messages, QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // Ending the program at once: by default the process stops where it
-    // stands, an archive run with it, and no handler runs afterwards.
-    void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
+    // Ending the program at once with an exit status: by default the process
+    // stops where it stands, an archive run with it, and no handler runs
+    // afterwards.
+    void setEndProgram(std::function<void(int status)> endProgram) {
+        m_endProgram = std::move(endProgram);
+    }
 
     const ModMain& module() const { return m_mod; }
     bool IsFileListed(const std::string& path) const;
@@ -125,7 +128,7 @@ public:
 private:
     const platform::DriveTable m_drives;
     MessageService& m_messages;
-    std::function<void()> m_endProgram;
+    std::function<void(int status)> m_endProgram;
     EventPump m_pump;
     ModMain m_mod;
 

@@ -1,8 +1,8 @@
 // Moving between the pages, the start of the run, and the exit guard.
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <exception>
 
+#include "platform/interrupts.h"
 #include "window/frm_main.h"
 
 namespace stowbin::window {
@@ -68,15 +68,14 @@ void frmMain::startRun() {
 
     m_runStarted = true;
     m_running = true;
-    try {
-        RunArchive(m_mod, *this, m_drives);
-    } catch (const std::exception& failure) {
-        // The run reports its own failures; this only keeps an unforeseen one
-        // from escaping the event loop.
-        message(failure.what(), "Error", MessageIcon::Exclamation);
-    }
+    // SIGINT, SIGTERM and SIGHUP stop the run at its next chunk, which
+    // deletes its files, and then end the program as they would have.
+    platform::CatchInterrupts();
+    RunArchive(m_mod, *this, m_drives);
+    platform::RestoreInterrupts();
     m_running = false;
     applyProgressCaptions();
+    if (const int signal = platform::PendingInterrupt()) m_endProgram(128 + signal);
 }
 
 bool frmMain::userConfirmsExit() {
@@ -86,7 +85,7 @@ bool frmMain::userConfirmsExit() {
 }
 
 void frmMain::cmdExitClick() {
-    if (m_mod.BackupTaken || userConfirmsExit()) m_endProgram();
+    if (m_mod.BackupTaken || userConfirmsExit()) m_endProgram(0);
 }
 
 // The unload guard. A confirmed close during a run ends the program at once,
@@ -101,7 +100,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     if (m_running) {
-        m_endProgram();
+        m_endProgram(0);
         event->ignore();
         return;
     }

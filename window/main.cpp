@@ -3,10 +3,12 @@
 #include <QIcon>
 
 #include "platform/drives.h"
+#include "platform/process.h"
 #include "window/frm_main.h"
 #include "window/message_service.h"
 
 int main(int argc, char* argv[]) {
+    stowbin::platform::PrepareProcess();
     QApplication app(argc, argv);
     // Ties the window to its menu entry and the icon installed with it.
     QApplication::setDesktopFileName(QStringLiteral("org.stowbin.Stowbin"));

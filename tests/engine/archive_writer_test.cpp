@@ -8,6 +8,7 @@
 
 #include "engine/code_tree.h"
 #include "engine/packed_codes.h"
+#include "platform/output_folder.h"
 #include "platform/raw_file.h"
 #include "tests/support/counts.h"
 #include "tests/support/recording_host.h"
@@ -46,7 +47,8 @@ std::string writeWithCodes(const CodeTree& tree, const std::string& stream, unsi
     TempDir dir;
     const std::string stagingPath = dir.write("staging", stream);
     platform::RawFile staging = platform::RawFile::openRead(stagingPath);
-    platform::RawFile archive = platform::RawFile::createNew(dir.file("archive"));
+    platform::OutputFolder folder = platform::OutputFolder::open(dir.path());
+    platform::RawFile archive = folder.createNew("archive", platform::OutputFolder::Access::Public);
     RecordingHost host;
     Workers workers(threads);
     const std::string stagingName = "c:\\staging", archiveName = "c:\\archive";

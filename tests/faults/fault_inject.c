@@ -16,8 +16,15 @@
 //   STOWBIN_FAULT_KILL   when set, the process kills itself with SIGKILL
 //                        where the fault would strike, as a crash or a
 //                        power cut would stop it
+//   STOWBIN_FAULT_SIGNAL the process sends itself this signal where the
+//                        fault would strike, once, and the call then goes
+//                        through: SIGSTOP pauses it there for a test to
+//                        change the world, SIGTERM asks it to stop
 //   STOWBIN_FAULT_SHORT  at most this many bytes per read or write on the
 //                        file, to exercise the callers' resume loops
+//
+// The path may be reached relative to an open folder: what is watched is
+// the folder's path, a slash and the name.
 //
 // Every fault it injects is counted in the file named by STOWBIN_FAULT_LOG
 // (one line per fault), so a test can tell that the fault really happened.
@@ -46,7 +53,7 @@ static struct {
     long long nth;       // -1: not set
     long long shortest;  // 0: not set
     int error;
-    int kill;
+    int signal;  // 0: fail the call instead
     int once;
     int fired;
     const char* log;
@@ -91,8 +98,8 @@ static void setUp(void) {
     fault.shortest = number("STOWBIN_FAULT_SHORT", 0);
     fault.error = (int)number("STOWBIN_FAULT_ERRNO", EIO);
     fault.log = getenv("STOWBIN_FAULT_LOG");
-    fault.kill = getenv("STOWBIN_FAULT_KILL") != NULL;
-    fault.once = getenv("STOWBIN_FAULT_ONCE") != NULL;
+    fault.signal = (int)number("STOWBIN_FAULT_SIGNAL", getenv("STOWBIN_FAULT_KILL") ? SIGKILL : 0);
+    fault.once = getenv("STOWBIN_FAULT_ONCE") != NULL || fault.signal != 0;
     fault.ready = 1;
 }
 
@@ -114,7 +121,7 @@ static void note(const char* what) {
             real_close(fd);
         }
     }
-    if (fault.kill) raise(SIGKILL);
+    if (fault.signal != 0) raise(fault.signal);
 }
 
 // Called under the lock with the verdict for one call: with ONCE, only the
@@ -144,17 +151,36 @@ static long long allowed(long long position, size_t size) {
     return room;
 }
 
+// Whether the path, relative to the folder open as dirfd, is the chosen one.
+static int isChosen(int dirfd, const char* path) {
+    if (fault.path == NULL || path == NULL) return 0;
+    if (path[0] == '/' || dirfd == AT_FDCWD) return strcmp(path, fault.path) == 0;
+    char link[64];
+    char full[8192];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+    const ssize_t length = readlink(link, full, sizeof full - 1);
+    if (length <= 0) return 0;
+    const size_t used = (size_t)length;
+    const size_t name = strlen(path);
+    if (used + 1 + name >= sizeof full) return 0;
+    full[used] = '/';
+    memcpy(full + used + 1, path, name + 1);
+    return strcmp(full, fault.path) == 0;
+}
+
 static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
     prepare();
-    const int chosen = fault.path != NULL && path != NULL && strcmp(path, fault.path) == 0;
+    const int chosen = isChosen(dirfd, path);
     if (chosen && fault.call == CALL_OPEN) {
         pthread_mutex_lock(&lock);
         const int fail = strikes(nthCallFails());
         pthread_mutex_unlock(&lock);
         if (fail) {
             note("open");
-            errno = fault.error;
-            return -1;
+            if (fault.signal == 0) {
+                errno = fault.error;
+                return -1;
+            }
         }
     }
     const int fd = real_openat(dirfd, path, flags, mode);
@@ -226,8 +252,11 @@ static ssize_t sequential(enum Call kind, int fd, void* buffer, const void* data
     pthread_mutex_unlock(&lock);
     if (fail) {
         note(kind == CALL_READ ? "read" : "write");
-        errno = fault.error;
-        return -1;
+        if (fault.signal == 0) {
+            errno = fault.error;
+            return -1;
+        }
+        room = (long long)size;
     }
     const ssize_t n = kind == CALL_READ ? real_read(fd, buffer, (size_t)room)
                                         : real_write(fd, data, (size_t)room);
@@ -269,8 +298,11 @@ static ssize_t positioned(int fd, void* buffer, size_t size, off_t offset) {
     pthread_mutex_unlock(&lock);
     if (fail) {
         note("pread");
-        errno = fault.error;
-        return -1;
+        if (fault.signal == 0) {
+            errno = fault.error;
+            return -1;
+        }
+        room = (long long)size;
     }
     return real_pread(fd, buffer, (size_t)room, offset);
 }
@@ -292,7 +324,8 @@ int close(int fd) {
     const int fail = strikes(fault.call == CALL_CLOSE && nthCallFails());
     pthread_mutex_unlock(&lock);
     const int result = real_close(fd);
-    if (fail && result == 0) {
+    if (fail && fault.signal != 0) note("close");
+    if (fail && fault.signal == 0 && result == 0) {
         note("close");
         errno = fault.error;
         return -1;

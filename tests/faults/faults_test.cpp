@@ -137,9 +137,6 @@ TEST_F(Faults, FailuresAfterPass1EndTheRunAndLeaveNothingBehind) {
         {"staging close",
          {staging(), "close", -1, 1, EIO},
          "couldn't write 'c:\\backup.bup_tmp': " + io},
-        {"staging reopen",
-         {staging(), "open", -1, 2, EIO},
-         "couldn't read 'c:\\backup.bup_tmp': " + io},
         {"staging read at 0", {staging(), "pread", 0}, "couldn't read 'c:\\backup.bup_tmp': " + io},
         {"staging read late",
          {staging(), "pread", 900'000},
@@ -195,24 +192,27 @@ TEST_F(Faults, ShortTransfersAreResumed) {
 
 // A process killed anywhere leaves the staging file (and in pass 2 the
 // partial archive) behind, never a damaged source; the next run cleans up
-// and writes the same archive as an undisturbed one.
+// and writes the same archive as an undisturbed one. The staging file is
+// deleted before it is closed, so a run killed at that close leaves only
+// the finished archive.
 TEST_F(Faults, KilledRunIsCleanedUpByTheNextRun) {
     struct Case {
         const char* where;
         Fault fault;
         bool archiveMayRemain;
+        bool stagingRemains = true;
     };
     const std::vector<Case> cases{
         {"first staging write", {staging(), "write", 0}, false},
         {"staging write in the first file", {staging(), "write", 700'000}, false},
         {"staging write in the second file", {staging(), "write", kBigSize + 100}, false},
         {"source read", {bigPath, "pread", 300'000}, false},
-        {"staging close", {staging(), "close", -1, 1}, false},
         {"staging read at 0", {staging(), "pread", 0}, true},
         {"staging read late", {staging(), "pread", 1'000'000}, true},
         {"first archive write", {archive(), "write", 0}, true},
         {"archive write late", {archive(), "write", 200'000}, true},
         {"archive close", {archive(), "close", -1, 1}, true},
+        {"staging close", {staging(), "close", -1, 1}, true, false},
     };
     const std::string reference = referenceArchive({big, small});
     for (Case c : cases) {
@@ -222,7 +222,7 @@ TEST_F(Faults, KilledRunIsCleanedUpByTheNextRun) {
         const auto killed = cli({bigPath, smallPath}, &c.fault);
         EXPECT_EQ(killed.status, -1) << "not killed";
         EXPECT_GT(faultsInjected(), before);  // threads that raced to it may all have noted it
-        EXPECT_TRUE(home.exists("backup.bup_tmp"));
+        EXPECT_EQ(home.exists("backup.bup_tmp"), c.stagingRemains);
         if (!c.archiveMayRemain) {
             EXPECT_FALSE(home.exists("backup.bup"));
         }

@@ -101,7 +101,9 @@ TEST_F(HostileNames, StagingNameBeyondTheNameLimitIsACleanError) {
 
 TEST_F(HostileNames, PathsNearPathMax) {
     // A folder whose archive path fits in PATH_MAX but whose staging path
-    // does not, and a source whose path is just below the limit.
+    // does not, and a source whose path is just below the limit. The run's
+    // files are made relative to the folder it opened, so the staging
+    // file's full path is never needed.
     std::string folder = home.path();
     const std::size_t archiveLength = PATH_MAX - 2;  // with its terminator, one byte to spare
     const std::string name = "backup.bup";
@@ -116,12 +118,9 @@ TEST_F(HostileNames, PathsNearPathMax) {
     put(deepSource.substr(home.path().size() + 1), "deep bytes");
 
     const auto result = run({"--dest", folder, deepSource});
-    EXPECT_EQ(result.status, 1) << result.out;
-    EXPECT_EQ(result.out.find("Reading"), std::string::npos);
-    EXPECT_NE(result.out.find("_tmp': " + std::string(std::strerror(ENAMETOOLONG)) + "\n"),
-              std::string::npos)
-        << result.out.substr(result.out.size() - 200);
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"s"});
+    EXPECT_EQ(result.status, 0) << result.out.substr(result.out.size() - 200);
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"backup.bup", "s"}));
+    EXPECT_TRUE(SameBytes(ReadFile(folder + "/backup.bup"), referenceArchive({"deep bytes"})));
 
     const auto ok = run({deepSource});
     EXPECT_EQ(ok.status, 0) << ok.out << ok.err;

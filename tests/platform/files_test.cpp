@@ -7,6 +7,7 @@
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "platform/folder_listing.h"
+#include "platform/output_folder.h"
 #include "platform/raw_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,21 +62,17 @@ TEST(RawFile, OpensOnlyRegularFilesAndNeverBlocks) {
          {dir.file("fifo"), dir.file("folder"), std::string("/dev/null"), dir.file("missing")}) {
         EXPECT_THROW(RawFile::openRead(path), FileError) << path;
     }
-    std::filesystem::create_symlink(dir.file("missing"), dir.file("dangling"));
-    EXPECT_TRUE(EntryExistsNative(dir.file("fifo")));
-    EXPECT_TRUE(EntryExistsNative(dir.file("dangling")));
-    EXPECT_FALSE(EntryExistsNative(dir.file("folder")));
-    EXPECT_FALSE(EntryExistsNative(dir.file("missing")));
 }
 
-TEST(RawFile, CreateNewNeverOpensOrFollowsAnExistingEntry) {
+TEST(OutputFolder, CreateNewNeverOpensOrFollowsAnExistingEntry) {
     TempDir dir;
     dir.write("target", "keep");
     std::filesystem::create_symlink(dir.file("target"), dir.file("link"));
     std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+    OutputFolder folder = OutputFolder::open(dir.path());
     for (const char* name : {"target", "link", "dangling"}) {
         try {
-            RawFile::createNew(dir.file(name));
+            folder.createNew(name, OutputFolder::Access::Public);
             ADD_FAILURE() << name << " was opened";
         } catch (const FileError& error) {
             EXPECT_EQ(error.errnum(), EEXIST) << name;
@@ -84,10 +81,54 @@ TEST(RawFile, CreateNewNeverOpensOrFollowsAnExistingEntry) {
     EXPECT_EQ(test::ReadFile(dir.file("target")), "keep");
     EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
 
-    RawFile fresh = RawFile::createNew(dir.file("fresh"));
+    RawFile fresh = folder.createNew("fresh", OutputFolder::Access::Private);
     fresh.writeAll("abc", 3);
-    fresh.close();
-    EXPECT_EQ(test::ReadFile(dir.file("fresh")), "abc");
+    EXPECT_EQ(fresh.length(), 3);
+    char back[3];
+    EXPECT_EQ(fresh.readAt(back, 3, 0), 3u);  // a private file reads back through its handle
+    EXPECT_EQ(std::string(back, 3), "abc");
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.file("fresh").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// The folder stays the one that was opened when its path is renamed or
+// replaced by a link, and a file is deleted only while its name names it.
+TEST(OutputFolder, WorksOnTheFolderItOpenedAndDeletesOnlyItsOwnFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("out"));
+    std::filesystem::create_directory(dir.file("elsewhere"));
+    OutputFolder folder = OutputFolder::open(dir.file("out"));
+    RawFile mine = folder.createNew("run", OutputFolder::Access::Private);
+    const FileIdentity mineId = mine.identity();
+
+    std::filesystem::rename(dir.file("out"), dir.file("moved"));
+    std::filesystem::create_directory_symlink(dir.file("elsewhere"), dir.file("out"));
+    dir.write("elsewhere/old", "keep");
+    folder.removeEntry("old");  // not in the folder it opened
+    EXPECT_EQ(test::ReadFile(dir.file("elsewhere/old")), "keep");
+
+    std::filesystem::rename(dir.file("moved/run"), dir.file("moved/kept"));
+    dir.write("moved/run", "someone else's");
+    folder.removeFile("run", mineId);
+    EXPECT_EQ(test::ReadFile(dir.file("moved/run")), "someone else's");
+    folder.removeFile("kept", mineId);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("moved/kept")));
+
+    std::filesystem::create_symlink(dir.file("elsewhere/old"), dir.file("moved/link"));
+    folder.removeEntry("link");  // the link goes, never its target
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("moved/link")));
+    EXPECT_EQ(test::ReadFile(dir.file("elsewhere/old")), "keep");
+}
+
+TEST(OutputFolder, LockIsHeldByOneOpeningAtATime) {
+    TempDir dir;
+    OutputFolder first = OutputFolder::open(dir.path());
+    OutputFolder second = OutputFolder::open(dir.path());
+    EXPECT_TRUE(first.tryLock());
+    EXPECT_FALSE(second.tryLock());
+    first = OutputFolder();  // closing drops the lock
+    EXPECT_TRUE(second.tryLock());
 }
 
 TEST(RawFile, IdentitySeesHardAndSymbolicLinks) {

@@ -588,7 +588,7 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     BoxMessageService boxes;
     frmMain window(drives.table(), boxes);
     int ended = 0;
-    window.setEndProgram([&ended] { ++ended; });
+    window.setEndProgram([&ended](int) { ++ended; });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -614,7 +614,7 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     QVERIFY(yesIsDefault);
     QCOMPARE(ended, endings);
     QVERIFY(window.isVisible());
-    window.setEndProgram([] {});
+    window.setEndProgram([](int) {});
     // Closing before any run asks again; the box is answered Yes so the window goes.
     QTimer::singleShot(0, &window, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))

@@ -137,7 +137,10 @@ public:
     explicit Wizard(const TempDrives& drives) : Wizard(drives.table()) {}
     explicit Wizard(platform::DriveTable table)
         : window(std::make_unique<frmMain>(std::move(table), messages)) {
-        window->setEndProgram([this] { ++endings; });
+        window->setEndProgram([this](int status) {
+            ++endings;
+            endStatus = status;
+        });
     }
 
     bool show() {
@@ -169,6 +172,7 @@ public:
 
     ScriptedMessages messages;
     int endings = 0;
+    int endStatus = -1;  // the status of the last ending
     std::unique_ptr<frmMain> window;
 };
 

@@ -1,0 +1,13 @@
+// What a program does first, before it opens anything: the process state
+// that every file of a run relies on.
+#pragma once
+
+namespace stowbin::platform {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
+// no file the program opens later can become its standard input or output,
+// and ignores SIGXFSZ, so that a file-size limit is a write error rather than
+// the end of the process.
+void PrepareProcess();
+
+}  // namespace stowbin::platform
