@@ -163,15 +163,16 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
 
         WriteArchive(host, PackCodes(module.tree),
                      {files.staging, StagingPath, files.archive, ArchivePath}, length, workers);
+        StopIfInterrupted();
         Attempt("write", ArchivePath, [&] { files.archive.close(); });
         Attempt("delete", StagingPath,
                 [&] { files.folder.removeFile(files.stagingName, *files.stagingFile); });
         files.stagingFile.reset();
         Attempt("write", StagingPath, [&] { files.staging.close(); });
-        files.archiveFile.reset();  // complete: from here on the archive stays
 
         ReportSummary(host, sizes, platform::DecimalSeparator());
         ShowCompletion(host, ArchivePath);
+        files.archiveFile.reset();  // the run has completed: the archive stays
         module.BackupTaken = true;
     } catch (const RunInterrupted& stop) {
         files.discard();

@@ -57,7 +57,7 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
     });
     ProgressMarks marks(host);
     // Declared after what its tasks use, so that it drains before they go.
-    ChunkPipeline<Chunk> chunks(workers, [&marks](Chunk& chunk) { marks.passed(chunk.end); });
+    ChunkPipeline<Chunk> chunks(workers, [&marks](const Chunk& chunk) { marks.passed(chunk.end); });
 
     for (std::int64_t position = 0; position < length;) {
         StopIfInterrupted();

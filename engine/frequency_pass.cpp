@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,7 @@ public:
           m_chunks(workers, [this](Chunk& chunk) { retire(chunk); }) {}
 
     void copy(const platform::RawFile& source, std::int64_t length) {
-        ProgressMarks marks(m_host);
-        m_marks = &marks;
+        m_marks.emplace(m_host);
         if (length > 0 && static_cast<std::size_t>(length) < kInlineLimit) {
             copyAtOnce(source, static_cast<std::size_t>(length));
             return;
@@ -128,9 +128,9 @@ private:
     Host& m_host;
     platform::RawFile& m_staging;
     ByteCountTable& m_counts;
-    ProgressMarks* m_marks = nullptr;  // the marks of the file being copied
-    bool m_failed = false;             // used by the ordered thread while chunks are busy
-    ChunkPipeline<Chunk> m_chunks;     // last, so that it drains before the rest goes
+    std::optional<ProgressMarks> m_marks;  // those of the file being copied
+    bool m_failed = false;                 // used by the ordered thread while chunks are busy
+    ChunkPipeline<Chunk> m_chunks;         // last, so that it drains before the rest goes
 };
 
 }  // namespace

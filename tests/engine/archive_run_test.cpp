@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/mod_main.h"
+#include "platform/interrupts.h"
 #include "tests/support/decoder.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/temp_dir.h"
@@ -261,13 +263,15 @@ TEST_F(ArchiveRun, RefusesWhenTheArchiveWouldOverwriteAListedFile) {
     dir.write("x.bup_tmp", "x");
     ASSERT_EQ(link(dir.file("a.txt").c_str(), dir.file("hard").c_str()), 0);
     std::filesystem::create_symlink(dir.file("a.txt"), dir.file("soft"));
-    host.files = {"c:\\a.txt", "c:\\x.bup_tmp"};
+    // ghost.bup_tmp and phantom.bup do not exist: the run would create them.
+    host.files = {"c:\\a.txt", "c:\\x.bup_tmp", "c:\\ghost.bup_tmp", "c:\\.\\phantom.bup"};
     struct Case {
         std::string name;
         bool refused;
     };
     for (const Case& c :
          {Case{"a.txt", true}, Case{"hard", true}, Case{"soft", true}, Case{"x.bup", true},
+          Case{"ghost.bup", true}, Case{"phantom.bup", true}, Case{"phantom.bup_", false},
           Case{"a.txt_tmp", false}, Case{"b.txt", false}, Case{"new.bup", false}}) {
         host.name = c.name;
         EXPECT_EQ(WouldOverwriteListedFile(host, drives), c.refused) << c.name;
@@ -391,6 +395,44 @@ TEST_F(ArchiveRun, ThreadedAndSingleThreadedRunsWriteTheSameArchive) {
     }
     EXPECT_EQ(archives[0], archives[1]);
     EXPECT_EQ(test::DecodeArchive(module->tree, archives[1], bytes.size() + 4), bytes + "tail");
+}
+
+// A signal caught while a pass runs stops the run at its next chunk: its
+// files go, the pane says why, and no message box waits for an answer.
+TEST_F(ArchiveRun, InterruptStopsEitherPassAndLeavesNothingBehind) {
+    std::string bytes(3'000'000, '\0');
+    std::mt19937 random(8);
+    for (char& b : bytes) b = static_cast<char>(random() % 40);
+    dir.write("big", bytes);
+    for (const bool inPass2 : {false, true}) {
+        SCOPED_TRACE(inPass2 ? "pass 2" : "pass 1");
+        host = test::RecordingHost();
+        host.files = {"c:\\big", "c:\\big"};
+        module = std::make_unique<ModMain>();
+        bool writing = false;
+        bool raised = false;
+        host.onCall = [&](const test::HostCall& call) {
+            if (call.kind == HostCall::Append && call.text.starts_with("\nCompressing"))
+                writing = true;
+            if (call.kind == HostCall::Events && writing == inPass2 && !raised) {
+                raised = true;
+                std::raise(SIGTERM);
+            }
+        };
+        platform::CatchInterrupts();
+        run();
+        platform::RestoreInterrupts();
+        EXPECT_TRUE(host.pane.ends_with(
+            "Error: the run was stopped by SIGTERM, so no backup file was written.\n"))
+            << host.pane.substr(host.pane.size() - 100);
+        EXPECT_EQ(host.pane.find("Compressing") != std::string::npos, inPass2);
+        EXPECT_EQ(host.pane.find("Reading 'c:\\big'... done\nReading") != std::string::npos,
+                  inPass2);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_FALSE(module->BackupTaken);
+        EXPECT_FALSE(exists("backup.bup_tmp"));
+        EXPECT_FALSE(exists("backup.bup"));
+    }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void* malloc(size_t size) {
     if (atomic_load_explicit(&armed, memory_order_relaxed)) {
         const long long n = atomic_fetch_add(&counted, 1) + 1;
         if (n == nth) {
-            writeLine(logPath, "malloc");
+            writeLine(logPath, "malloc\n");
             errno = ENOMEM;
             return NULL;
         }

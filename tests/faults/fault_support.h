@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,15 +79,20 @@ struct Fault {
     bool kill = false;
     long long shortest = 0;
     bool once = false;
+    int signal = 0;  // sent where the fault strikes, instead of failing the call
 };
 
 class CliFixture : public testing::Test {
 protected:
-    // Runs stowbin-cli with `home` as drive c, optionally under a fault and
+    // Starts stowbin-cli with `home` as drive c, optionally under a fault and
     // optionally through a wrapper program such as timeout or setpriv.
-    ProgramResult cli(std::vector<std::string> args, const Fault* fault = nullptr,
-                      std::vector<std::string> wrapper = {}) {
-        std::vector<std::string> environment{"HOME=" + home.path(), "LC_ALL=C"};
+    std::unique_ptr<RunningProgram> startCli(std::vector<std::string> args,
+                                             const Fault* fault = nullptr,
+                                             std::vector<std::string> wrapper = {},
+                                             ProgramSetUp setUp = {},
+                                             std::vector<std::string> environment = {}) {
+        environment.push_back("HOME=" + home.path());
+        environment.push_back("LC_ALL=C");
         if (fault != nullptr) {
             environment.push_back(std::string("LD_PRELOAD=") + STOWBIN_FAULTS);
             environment.push_back("STOWBIN_FAULT_PATH=" + fault->path);
@@ -100,6 +106,8 @@ protected:
                 environment.push_back("STOWBIN_FAULT_ERRNO=" + std::to_string(fault->error));
             if (fault->once) environment.push_back("STOWBIN_FAULT_ONCE=1");
             if (fault->kill) environment.push_back("STOWBIN_FAULT_KILL=1");
+            if (fault->signal != 0)
+                environment.push_back("STOWBIN_FAULT_SIGNAL=" + std::to_string(fault->signal));
             if (fault->shortest > 0)
                 environment.push_back("STOWBIN_FAULT_SHORT=" + std::to_string(fault->shortest));
             // The sanitizer runtime insists on being loaded first otherwise.
@@ -112,7 +120,12 @@ protected:
             args.insert(args.begin(), STOWBIN_CLI);
             args.insert(args.begin(), wrapper.begin() + 1, wrapper.end());
         }
-        return RunProgram(program, args, environment);
+        return std::make_unique<RunningProgram>(program, args, environment, setUp);
+    }
+
+    ProgramResult cli(std::vector<std::string> args, const Fault* fault = nullptr,
+                      std::vector<std::string> wrapper = {}) {
+        return startCli(std::move(args), fault, std::move(wrapper))->wait();
     }
 
     // How many faults the library injected in the last runs.

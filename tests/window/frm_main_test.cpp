@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 #include "engine/mod_main.h"
 #include "window/controls/label.h"
@@ -69,6 +70,7 @@ private slots:
     void exitGuard();
     void guardDuringRun_data();
     void guardDuringRun();
+    void signalDuringRunCleansUpAndEnds();
     void realMessageBoxAnswersExitGuard_data();
     void realMessageBoxAnswersExitGuard();
 
@@ -572,6 +574,31 @@ void FrmMainTest::guardDuringRun() {
     QVERIFY(runningWhenAsked);
     QCOMPARE(wizard.messages.titles(), (QStringList{"Really exit?", "Archiving complete"}));
     QCOMPARE(wizard.endings, endings);
+}
+
+// SIGTERM during a run stops it at its next chunk: its files go, and the
+// program then ends with the status the signal would have given it.
+void FrmMainTest::signalDuringRunCleansUpAndEnds() {
+    TempDrives drives;
+    drives.write('c', "big.bin", QByteArray(3 * 1024 * 1024, 'x') + QByteArray(3000, 'y'));
+    drives.write('c', "second.bin", QByteArray(4096, 'z'));
+    Wizard wizard(drives);
+    QVERIFY(wizard.show());
+    wizard.click(wizard->cmdNext);
+    wizard.addFiles({"big.bin", "second.bin"});
+    wizard.click(wizard->cmdNext);
+
+    QTimer::singleShot(0, wizard.window.get(), [] { std::raise(SIGTERM); });
+    wizard.click(wizard->cmdNext);
+
+    QCOMPARE(wizard.endings, 1);
+    QCOMPARE(wizard.endStatus, 128 + SIGTERM);
+    QVERIFY(wizard.messages.titles().isEmpty());
+    QVERIFY(!wizard->module().BackupTaken);
+    QVERIFY(QDir(drives.root('c')).entryList(QDir::Files, QDir::Name) ==
+            (QStringList{"big.bin", "second.bin"}));
+    QVERIFY(wizard->txtStatus->Text().ends_with(
+        "Error: the run was stopped by SIGTERM, so no backup file was written.\n"));
 }
 
 void FrmMainTest::realMessageBoxAnswersExitGuard_data() {

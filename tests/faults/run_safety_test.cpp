@@ -1,0 +1,429 @@
+// What no second process, swapped path, closed descriptor, resource limit or
+// signal may do to a run: make it write a wrong archive, harm a source,
+// leave its files behind, or report success that is not. Each case makes
+// the real fault: the run pauses itself at a chosen byte (SIGSTOP from the
+// fault library), the test changes the world, and the run goes on.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/code_tree.h"
+#include "tests/faults/fault_support.h"
+#include "tests/support/decoder.h"
+
+namespace stowbin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBigSize = 1'200'000;  // several chunks of both passes
+constexpr long long kInPass1 = 700'000;      // a staging byte in the middle of pass 1
+constexpr long long kInPass2 = 100'000;      // an archive byte in the middle of pass 2
+
+const std::vector<std::string> kNoHang{"/usr/bin/timeout", "-s", "KILL", "120"};
+
+class RunSafety : public CliFixture {
+protected:
+    void SetUp() override {
+        big = SampleBytes(kBigSize, 11);
+        small = SampleBytes(30'000, 12);
+        fs::create_directory(home.file("src"));
+        bigPath = put("src/big.bin", big);
+        smallPath = put("src/small.bin", small);
+        fs::create_directory(home.file("out"));
+        reference = referenceArchive({big, small});
+    }
+
+    // The run's files when the destination is home/out.
+    std::string outFile(const std::string& name) const { return home.file("out/" + name); }
+
+    // A run into home/out that has paused itself where the fault strikes.
+    std::unique_ptr<RunningProgram> pausedRun(const Fault& where,
+                                              std::vector<std::string> extraSources = {}) {
+        Fault pause = where;
+        pause.signal = SIGSTOP;
+        std::vector<std::string> args{"--dest", home.file("out"), bigPath, smallPath};
+        args.insert(args.end(), extraSources.begin(), extraSources.end());
+        auto run = startCli(args, &pause);
+        EXPECT_TRUE(run->waitUntilStopped()) << "the run did not pause";
+        return run;
+    }
+
+    std::string big, small, bigPath, smallPath, reference;
+};
+
+// Descriptors 0 to 2 closed at start are made /dev/null before anything is
+// opened, so the staging file can never be standard output and take in the
+// log.
+TEST_F(RunSafety, ClosedStandardDescriptorsNeverBecomeRunFiles) {
+    for (const ProgramSetUp setUp :
+         {ProgramSetUp{Output::Closed, false, false}, ProgramSetUp{Output::Closed, true, true}}) {
+        SCOPED_TRACE(setUp.closeStandardInput ? "0, 1 and 2 closed" : "1 closed");
+        const auto result =
+            startCli({"--dest", home.file("out"), bigPath, smallPath}, nullptr, kNoHang, setUp)
+                ->wait();
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+        EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+        fs::remove(outFile("backup.bup"));
+    }
+    expectSourcesUnchanged();
+}
+
+// A log that cannot be written (a full device, a reader that went away)
+// stops the log; the run completes, and the exit status says that part of
+// the job failed.
+TEST_F(RunSafety, LogThatCannotBeWrittenFailsTheExitStatusButNotTheArchive) {
+    const auto full =
+        startCli({"--dest", home.file("out"), bigPath, smallPath}, nullptr, kNoHang, {Output::Full})
+            ->wait();
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("stowbin-cli: the log could not be written: " +
+                            std::string(std::strerror(ENOSPC)) + "\n"),
+              std::string::npos)
+        << full.err;
+    EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+    fs::remove(outFile("backup.bup"));
+
+    // As `stowbin-cli ... | head -c 100`: the reader goes while pass 2 runs.
+    Fault pause{outFile("backup.bup"), "write", kInPass2};
+    pause.signal = SIGSTOP;
+    auto piped =
+        startCli({"--dest", home.file("out"), bigPath, smallPath}, &pause, {}, {Output::Pipe});
+    char head[100];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(piped->pipe(), head + got, sizeof head - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(got, sizeof head);
+    ASSERT_TRUE(piped->waitUntilStopped());
+    piped->closePipe();
+    piped->resume();
+    const auto result = piped->wait();
+    EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("stowbin-cli: the log could not be written: " +
+                              std::string(std::strerror(EPIPE)) + "\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+    EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+    expectSourcesUnchanged();
+}
+
+// A second run into a folder that a run is writing ends at set-up and
+// touches nothing; the first completes as if alone, and the folder is free
+// again once it has ended.
+TEST_F(RunSafety, SecondRunIntoTheSameFolderIsRefusedAndTouchesNothing) {
+    auto first = pausedRun({outFile("backup.bup_tmp"), "write", kInPass1});
+    const FileSnapshot staged = FileSnapshot::of(outFile("backup.bup_tmp"));
+    for (const std::string name : {"backup.bup", "other.bup"}) {
+        SCOPED_TRACE(name);
+        const auto second =
+            cli({"--dest", home.file("out"), "--name", name, smallPath}, nullptr, kNoHang);
+        const std::string description = "couldn't write 'c:\\out\\" + name +
+                                        "': another run is writing a backup file in this folder";
+        EXPECT_EQ(second.status, 1);
+        EXPECT_TRUE(second.out.ends_with("Error: " + description + "\n")) << second.out;
+        EXPECT_EQ(second.err, "Error\n" + description + "\n");
+        EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup_tmp"});
+        EXPECT_TRUE(FileSnapshot::of(outFile("backup.bup_tmp")) == staged);
+    }
+    first->resume();
+    const auto result = first->wait();
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+
+    const auto next = cli({"--dest", home.file("out"), "--name", "other.bup", bigPath, smallPath});
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_TRUE(SameBytes(ReadFile(outFile("other.bup")), reference));
+    expectSourcesUnchanged();
+}
+
+// Whatever is done to the folder or to the staging file's name while a run
+// goes on, the run writes the archive of its sources into the folder it
+// opened, deletes only its own staging file, and harms nothing else.
+TEST_F(RunSafety, ChangesToTheFolderMidRunCannotRedirectTheRun) {
+    // A file named like the archive, in the sources' folder: a run that
+    // followed a swapped folder would delete it as "the old archive".
+    const std::string lookalike = put("src/backup.bup", "not an archive");
+    const std::string decoy = put("decoy", "the link's target");
+    struct Case {
+        const char* what;
+        Fault pause;
+        std::function<void()> change;
+        std::string finalFolder;  // where the archive must be
+    };
+    const std::vector<Case> cases{
+        {"link planted at the staging name in pass 1",
+         {outFile("backup.bup_tmp"), "write", kInPass1},
+         [&] {
+             fs::remove(outFile("backup.bup_tmp"));
+             fs::create_symlink(decoy, outFile("backup.bup_tmp"));
+         },
+         "out"},
+        {"link planted at the staging name in pass 2",
+         {outFile("backup.bup"), "write", kInPass2},
+         [&] {
+             fs::remove(outFile("backup.bup_tmp"));
+             fs::create_symlink(decoy, outFile("backup.bup_tmp"));
+         },
+         "out"},
+        {"folder replaced by a link to the sources' folder",
+         {outFile("backup.bup_tmp"), "write", kInPass1},
+         [&] {
+             fs::rename(home.file("out"), home.file("out.old"));
+             fs::create_directory_symlink(home.file("src"), home.file("out"));
+         },
+         "out.old"},
+        {"folder renamed",
+         {outFile("backup.bup_tmp"), "write", kInPass1},
+         [&] { fs::rename(home.file("out"), home.file("renamed")); },
+         "renamed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = pausedRun(c.pause);
+        c.change();
+        run->resume();
+        const auto result = run->wait();
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        const std::string folder = home.file(c.finalFolder);
+        EXPECT_TRUE(SameBytes(ReadFile(folder + "/backup.bup"), reference));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/backup.bup_tmp")) &&
+                     !fs::is_symlink(fs::symlink_status(folder + "/backup.bup_tmp")))
+            << "the staging file was left";
+        expectSourcesUnchanged();
+
+        for (const std::string name : {"out", "out.old", "renamed"})
+            fs::remove_all(home.file(name));  // a link goes, never its target
+        fs::create_directory(home.file("out"));
+    }
+    EXPECT_EQ(ReadFile(lookalike), "not an archive");
+}
+
+// Pass 2 reads exactly what pass 1 wrote; a staging file that another
+// program wrote into meanwhile is an error, not a different archive.
+TEST_F(RunSafety, StagingFileChangedByAnotherProgramIsAnError) {
+    // Paused before its last byte, which the run then writes at its place.
+    const auto last = static_cast<long long>(big.size() + small.size() - 1);
+    auto paused = pausedRun({outFile("backup.bup_tmp"), "write", last});
+    std::ofstream(outFile("backup.bup_tmp"), std::ios::app) << "more bytes";
+    paused->resume();
+    const auto result = paused->wait();
+    const std::string description =
+        "couldn't read 'c:\\out\\backup.bup_tmp': " + std::string(std::strerror(ESTALE));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.ends_with("Error: " + description + "\n")) << result.out;
+    EXPECT_TRUE(Entries(home.file("out")).empty());
+    expectSourcesUnchanged();
+}
+
+// A listed path that is the archive's or the staging file's is refused
+// even while nothing is there; one that reaches the staging file through
+// another name is skipped when the run sees that it is its own file.
+TEST_F(RunSafety, RunNeverReadsItsOwnStagingFile) {
+    for (const std::string name : {"backup.bup_tmp", "backup.bup"}) {
+        SCOPED_TRACE(name);
+        const auto refused = cli({"--dest", home.file("out"), outFile(name), smallPath});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err,
+                  "The backup file would overwrite one of the files to back up. Please choose "
+                  "another name or folder.\n");
+        EXPECT_TRUE(Entries(home.file("out")).empty());
+    }
+
+    fs::create_symlink(outFile("backup.bup_tmp"), home.file("link"));
+    const auto result = cli({"--dest", home.file("out"), home.file("link"), smallPath});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(
+        result.out.find("\n\nCouldn't open 'c:\\link'\nReading 'c:\\src\\small.bin'... done\n"),
+        std::string::npos)
+        << result.out;
+    EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), referenceArchive({small})));
+    expectSourcesUnchanged();
+}
+
+// A FIFO among the sources is never opened, so a writer waiting on it stays
+// waiting and its data is not thrown away.
+TEST_F(RunSafety, FifoWithAWaitingWriterStaysUntouched) {
+    const std::string fifo = home.file("src/fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);  // blocks until a reader comes
+        ::_exit(fd >= 0 && ::write(fd, "data", 4) == 4 ? 0 : 1);
+    }
+    const auto result = cli({"--dest", home.file("out"), fifo, smallPath}, nullptr, kNoHang);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\n\nCouldn't open 'c:\\src\\fifo'\n"), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), referenceArchive({small})));
+
+    int status = 0;
+    EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer was released";
+    const int reader = ::open(fifo.c_str(), O_RDONLY);
+    char data[8] = {};
+    EXPECT_EQ(::read(reader, data, sizeof data), 4);
+    EXPECT_EQ(std::string(data), "data");
+    ::close(reader);
+    ::waitpid(writer, &status, 0);
+}
+
+// SIGINT, SIGTERM and SIGHUP in either pass end the run cleanly: its files
+// are deleted, the log says why, and the exit status is 128 + the signal.
+// One that comes once the archive is complete keeps it.
+TEST_F(RunSafety, InterruptsEndTheRunCleanly) {
+    struct Place {
+        const char* what;
+        Fault fault;
+        bool completed;
+    };
+    const std::vector<Place> places{
+        {"pass 1", {outFile("backup.bup_tmp"), "write", kInPass1}, false},
+        {"pass 2", {outFile("backup.bup"), "write", kInPass2}, false},
+        {"after the archive was closed", {outFile("backup.bup_tmp"), "close", -1, 1}, true},
+    };
+    for (const Place& place : places) {
+        for (const auto& [signal, name] : std::vector<std::pair<int, std::string>>{
+                 {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+            SCOPED_TRACE(std::string(place.what) + ", " + name);
+            Fault fault = place.fault;
+            fault.signal = signal;
+            const auto result =
+                cli({"--dest", home.file("out"), bigPath, smallPath}, &fault, kNoHang);
+            EXPECT_EQ(result.signal, 0);
+            EXPECT_EQ(result.status, 128 + signal);
+            if (place.completed) {
+                EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+                EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+                fs::remove(outFile("backup.bup"));
+            } else {
+                EXPECT_TRUE(result.out.ends_with("Error: the run was stopped by " + name +
+                                                 ", so no backup file was written.\n"))
+                    << result.out.substr(result.out.size() - 200);
+                EXPECT_TRUE(Entries(home.file("out")).empty());
+            }
+        }
+    }
+    expectSourcesUnchanged();
+}
+
+// A file-size limit makes writing the staging file fail instead of killing
+// the run: the file being read gets its "Couldn't open" line, as for a full
+// disk, and the run goes on.
+TEST_F(RunSafety, FileSizeLimitIsAWriteError) {
+    constexpr long long kLimit = 500'000;
+    std::vector<std::string> wrapper = kNoHang;
+    wrapper.insert(wrapper.end(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(kLimit), "--"});
+    const auto result =
+        cli({"--dest", home.file("out"), smallPath, bigPath, smallPath}, nullptr, wrapper);
+    EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(
+        result.out.find("Reading 'c:\\src\\small.bin'... done\n"
+                        "Reading 'c:\\src\\big.bin'... Couldn't open 'c:\\src\\big.bin'\n"
+                        "Reading 'c:\\src\\small.bin'... Couldn't open 'c:\\src\\small.bin'\n"),
+        std::string::npos)
+        << result.out;
+    // As with any failing write, the byte whose write failed was counted.
+    const auto cut = static_cast<std::size_t>(kLimit) - small.size();
+    const std::string staged = small + big.substr(0, cut);
+    const std::string counted = staged + big[cut] + small[0];
+    ByteCountTable counts{};
+    for (const char c : counted) ++counts[static_cast<unsigned char>(c)];
+    CodeTree tree;
+    BuildCodeTree(tree, counts);
+    EXPECT_EQ(DecodeArchive(tree, ReadFile(outFile("backup.bup")),
+                            static_cast<std::int64_t>(staged.size())),
+              std::optional<std::string>(staged));
+    EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+    expectSourcesUnchanged();
+}
+
+// Under a process limit that leaves no room, or little, for threads, the
+// run goes on with the threads it could make and writes the same archive.
+// The limit binds only an unprivileged user, so the run is made as one.
+TEST_F(RunSafety, ThreadLimitLeavesTheRunWithTheThreadsItHas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+    constexpr int kUser = 54'321;  // a user that runs no other process
+    for (const auto& entry : fs::recursive_directory_iterator(home.path()))
+        ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chown(home.path().c_str(), kUser, kUser), 0);
+    for (const int processes : {1, 2, 3, 5}) {
+        SCOPED_TRACE(std::to_string(processes) + " processes");
+        std::vector<std::string> wrapper = kNoHang;
+        wrapper.insert(wrapper.end(),
+                       {"/usr/bin/setpriv", "--reuid=" + std::to_string(kUser),
+                        "--regid=" + std::to_string(kUser), "--clear-groups", "/usr/bin/prlimit",
+                        "--nproc=" + std::to_string(processes), "--"});
+        // The leak checker would need a thread of its own at exit.
+        const auto result = startCli({"--dest", home.file("out"), bigPath, smallPath}, nullptr,
+                                     wrapper, {}, {"ASAN_OPTIONS=detect_leaks=0"})
+                                ->wait();
+        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+        EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+        fs::remove(outFile("backup.bup"));
+    }
+    expectSourcesUnchanged();
+}
+
+// An allocation that fails anywhere in either pass ends the run with an
+// error and leaves nothing behind, or, where the run could do without it,
+// lets it complete with the right archive; it never crashes the run.
+TEST_F(RunSafety, AllocationFailingAnywhereEndsTheRunCleanly) {
+#if defined(STOWBIN_SANITIZED)
+    GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+#endif
+    // The allocations a run makes once it has created its staging file.
+    const auto withMalloc = [&](long long nth) {
+        std::vector<std::string> environment{std::string("LD_PRELOAD=") + STOWBIN_MALLOC_FAULTS,
+                                             "STOWBIN_FAULT_PATH=" + outFile("backup.bup_tmp"),
+                                             "STOWBIN_FAULT_LOG=" + scratch.file("fault.log"),
+                                             "STOWBIN_FAULT_TALLY=" + scratch.file("tally"),
+                                             "STOWBIN_FAULT_NTH=" + std::to_string(nth)};
+        return startCli({"--dest", home.file("out"), bigPath, smallPath}, nullptr, kNoHang, {},
+                        environment)
+            ->wait();
+    };
+    ASSERT_EQ(withMalloc(-1).status, 0);
+    const long long total = std::stoll(ReadFile(scratch.file("tally")));
+    ASSERT_GT(total, 20);
+    fs::remove(outFile("backup.bup"));
+
+    int failedRuns = 0;
+    const long long step = std::max(1LL, total / 150);
+    for (long long nth = 1; nth <= total; nth += nth < 40 ? 1 : step) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(total));
+        const int before = faultsInjected();
+        const auto result = withMalloc(nth);
+        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+        EXPECT_EQ(faultsInjected(), before + 1);
+        if (result.status == 0) {
+            EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+            EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+            fs::remove(outFile("backup.bup"));
+        } else {
+            EXPECT_EQ(result.status, 1) << result.out << result.err;
+            EXPECT_TRUE(Entries(home.file("out")).empty());
+            ++failedRuns;
+        }
+    }
+    EXPECT_GT(failedRuns, 0);
+    expectSourcesUnchanged();
+}
+
+}  // namespace
+}  // namespace stowbin::test
