@@ -89,6 +89,24 @@ static mode_t modeOf(int flags, va_list args) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(args, int) : 0;
 }
 
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    arm(AT_FDCWD, path);
+    return real_openat(AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = modeOf(flags, args);
+    va_end(args);
+    arm(AT_FDCWD, path);
+    return real_openat(AT_FDCWD, path, flags, mode);
+}
+
 int openat(int dirfd, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);

@@ -3,6 +3,7 @@
 // leave its files behind, or report success that is not. Each case makes
 // the real fault: the run pauses itself at a chosen byte (SIGSTOP from the
 // fault library), the test changes the world, and the run goes on.
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -271,8 +272,14 @@ TEST_F(RunSafety, FifoWithAWaitingWriterStaysUntouched) {
     EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), referenceArchive({small})));
 
     int status = 0;
-    EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer was released";
-    const int reader = ::open(fifo.c_str(), O_RDONLY);
+    if (::waitpid(writer, &status, WNOHANG) != 0) {
+        ADD_FAILURE() << "the writer was released";
+        return;
+    }
+    // Now the writer gets its reader and hands over its data.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    pollfd ready{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 10'000), 1);
     char data[8] = {};
     EXPECT_EQ(::read(reader, data, sizeof data), 4);
     EXPECT_EQ(std::string(data), "data");
