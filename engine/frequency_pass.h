@@ -13,7 +13,9 @@ namespace stowbin {
 // Returns how many listed files were read to their end. A file that cannot
 // be tested, opened or read, or whose bytes cannot be staged, gets its
 // "Couldn't open" line and the pass goes on; what it staged and counted
-// before the failure stays.
+// before the failure stays. So does a listed path that turns out to be the
+// staging file itself. A caught interrupt raises RunInterrupted at the next
+// file or chunk.
 int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::RawFile& staging,
                      ByteCountTable& counts, Workers& workers);
 

@@ -20,6 +20,8 @@ unsigned DefaultWorkerThreads();
 
 class Workers {
 public:
+    // Starts up to `threads` pool threads and the ordered thread; fewer when
+    // the system refuses more, none at all when it refuses the first.
     explicit Workers(unsigned threads);
     ~Workers();
     Workers(const Workers&) = delete;
@@ -40,7 +42,7 @@ private:
         std::deque<std::packaged_task<void()>> tasks;
         bool closing = false;
     };
-    void stop();
+    void stop();  // ends and joins every thread
     static void serve(Queue& queue);
     static std::future<void> post(Queue& queue, std::function<void()> task);
 
