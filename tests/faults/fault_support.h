@@ -114,10 +114,10 @@ protected:
             environment.push_back("ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0");
         }
         args.insert(args.begin(), "--quiet");
-        std::string program = STOWBIN_CLI;
+        std::string program = cliProgram;
         if (!wrapper.empty()) {
             program = wrapper.front();
-            args.insert(args.begin(), STOWBIN_CLI);
+            args.insert(args.begin(), cliProgram);
             args.insert(args.begin(), wrapper.begin() + 1, wrapper.end());
         }
         return std::make_unique<RunningProgram>(program, args, environment, setUp);
@@ -160,6 +160,7 @@ protected:
 
     TempDir home;
     TempDir scratch;
+    std::string cliProgram = STOWBIN_CLI;  // a test may run a copy of it
     std::map<std::string, FileSnapshot> sources;
 };
 

@@ -364,6 +364,9 @@ TEST_F(RunSafety, FileSizeLimitIsAWriteError) {
 TEST_F(RunSafety, ThreadLimitLeavesTheRunWithTheThreadsItHas) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
     constexpr int kUser = 54'321;  // a user that runs no other process
+    // The build tree may lie in a folder only its owner can enter.
+    cliProgram = home.file("stowbin-cli");
+    fs::copy_file(STOWBIN_CLI, cliProgram);
     for (const auto& entry : fs::recursive_directory_iterator(home.path()))
         ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0);
     ASSERT_EQ(::chown(home.path().c_str(), kUser, kUser), 0);
