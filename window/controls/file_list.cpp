@@ -55,8 +55,4 @@ bool FileList::Selected(std::int16_t index) const {
     return entry != nullptr && entry->isSelected();
 }
 
-void FileList::setSelected(std::int16_t index, bool selected) {
-    if (QListWidgetItem* entry = item(index)) entry->setSelected(selected);
-}
-
 }  // namespace stowbin::window

@@ -24,7 +24,6 @@ public:
     std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index) { setCurrentRow(index); }
     bool Selected(std::int16_t index) const;
-    void setSelected(std::int16_t index, bool selected);
 
 signals:
     void DblClick();

@@ -35,10 +35,6 @@ bool SortedListBox::Selected(std::int16_t index) const {
     return entry != nullptr && entry->isSelected();
 }
 
-void SortedListBox::setSelected(std::int16_t index, bool selected) {
-    if (QListWidgetItem* entry = item(index)) entry->setSelected(selected);
-}
-
 bool SortedListBox::AddItem(const std::string& entry) {
     if (m_entries.size() >= static_cast<std::size_t>(kMaxListEntries)) return false;
     const auto place =

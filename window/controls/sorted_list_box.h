@@ -21,7 +21,6 @@ public:
     std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index) { setCurrentRow(index); }
     bool Selected(std::int16_t index) const;
-    void setSelected(std::int16_t index, bool selected);
 
     // Puts the entry at its sorted place. A full list takes no more entries
     // and answers false.
