@@ -424,9 +424,9 @@ void FrmMainTest::startDisablesDestinationAndShowsProgress() {
     QVERIFY(wizard->module().BackupTaken);
     // Painted captions end up as the stored ones.
     QCOMPARE(wizard->lblCurrentFileProgress->text(),
-             labelDisplayText(wizard->lblCurrentFileProgress->Caption()));
+             LabelDisplayText(wizard->lblCurrentFileProgress->Caption()));
     QCOMPARE(wizard->lblCurrentFileProgressP->text(),
-             labelDisplayText(wizard->lblCurrentFileProgressP->Caption()));
+             LabelDisplayText(wizard->lblCurrentFileProgressP->Caption()));
 }
 
 void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile_data() {

@@ -2,7 +2,7 @@
 
 namespace stowbin::window {
 
-QString labelDisplayText(std::string_view caption) {
+QString LabelDisplayText(std::string_view caption) {
     std::string shown;
     shown.reserve(caption.size());
     for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -27,7 +27,7 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 void Label::setCaption(std::string_view caption) {
     m_caption.assign(caption);
     m_pending = false;
-    setText(labelDisplayText(m_caption));
+    setText(LabelDisplayText(m_caption));
 }
 
 void Label::storeCaption(std::string_view caption) {
@@ -39,7 +39,7 @@ void Label::storeCaption(std::string_view caption) {
 void Label::applyCaption() {
     if (!m_pending) return;
     m_pending = false;
-    setText(labelDisplayText(m_caption));
+    setText(LabelDisplayText(m_caption));
 }
 
 }  // namespace stowbin::window

@@ -28,6 +28,6 @@ private:
 
 // What a label shows for a caption: a single "&" marks the access key and is
 // not shown, "&&" shows one ampersand.
-QString labelDisplayText(std::string_view caption);
+QString LabelDisplayText(std::string_view caption);
 
 }  // namespace stowbin::window
