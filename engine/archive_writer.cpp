@@ -1,16 +1,15 @@
 #include "engine/archive_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
+#include "engine/assertions.h"
 #include "engine/bit_joiner.h"
 #include "engine/bit_writer.h"
 #include "engine/chunk_pipeline.h"
 #include "engine/encoder.h"
 #include "engine/progress.h"
 #include "engine/run_error.h"
-#include "platform/file_error.h"
 
 namespace stowbin {
 
@@ -36,15 +35,16 @@ struct Chunk {
 
 void encodeChunk(const PackedCodes& codes, const WritingPassFiles& files, Chunk& chunk,
                  std::size_t size, std::int64_t offset) {
-    Attempt("read", files.stagingPath, [&] {
-        if (files.staging.readAt(chunk.data.data(), size, offset) < size)
-            throw platform::FileError(EIO);
-    });
+    STOWBIN_ASSERT(size <= chunk.data.size());
+    STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.coded.size());
+    Attempt("read", files.stagingPath,
+            [&] { files.staging.readAt(chunk.data.data(), size, offset); });
     BitWriter bits;
     bits.out = chunk.coded.data();
     EncodeBlock(bits, codes, chunk.data.data(), size);
     chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
     bits.finish();
+    STOWBIN_ASSERT(bits.out <= chunk.coded.data() + chunk.coded.size());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/big_endian.h"
+
 namespace stowbin {
 
 BitJoiner::BitJoiner(std::size_t bufferSize, Sink sink)
@@ -44,12 +46,9 @@ void BitJoiner::append(const std::uint8_t* bits, std::uint64_t bitCount) {
                 ++i;
                 continue;
             }
-            std::uint64_t word;
-            std::memcpy(&word, bits + i, sizeof word);
-            word = __builtin_bswap64(word);
-            const std::uint64_t merged =
-                __builtin_bswap64((std::uint64_t{m_partial} << 56) | (word >> shift));
-            std::memcpy(m_buffer.data() + m_used, &merged, sizeof merged);
+            const std::uint64_t word = LoadBigEndian64(bits + i);
+            StoreBigEndian64(m_buffer.data() + m_used,
+                             (std::uint64_t{m_partial} << 56) | (word >> shift));
             m_used += 8;
             m_partial = static_cast<std::uint8_t>(word << (8 - shift));
             i += 8;

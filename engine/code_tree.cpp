@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/assertions.h"
 #include "engine/run_error.h"
 
 namespace stowbin {
@@ -39,6 +40,7 @@ std::int16_t CodeTree::HeapPop() {
     // An empty heap reads slot 0, which holds -1 and names no node.
     const std::int64_t weight = NodeTable.at(checkedIndex(last, kNodeCount)).Weight;
     const int h = --HeapCount;
+    STOWBIN_ASSERT(h + 1 < static_cast<int>(Heap.size()));  // every child slot below is in range
 
     int i = 1;
     for (;;) {

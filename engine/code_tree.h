@@ -13,6 +13,11 @@ using ByteCountTable = std::array<std::int64_t, 256>;
 inline constexpr int kLeafCount = 256;
 inline constexpr int kNodeCount = 512;
 inline constexpr int kMaxDepth = 256;
+// A tree of kLeafCount leaves has kLeafCount - 1 internal nodes and is at
+// most kLeafCount - 1 deep; node numbers and depths fit an int16_t.
+static_assert(kNodeCount >= 2 * kLeafCount - 1);
+static_assert(kMaxDepth >= kLeafCount - 1);
+static_assert(kNodeCount <= INT16_MAX && kMaxDepth <= INT16_MAX);
 
 struct CodeNode {
     std::int16_t Symbol = 0;  // byte value of a leaf, -1 for an internal node
@@ -24,7 +29,9 @@ struct CodeNode {
 
 struct CodeTree {
     std::array<CodeNode, kNodeCount> NodeTable{};
-    std::array<std::int16_t, 257> Heap{};  // slots 1..HeapCount form a min-heap on Weight
+    // Slots 1..HeapCount form a min-heap on Weight; slot 0 holds -1. The
+    // heap never holds more than the leaves.
+    std::array<std::int16_t, kLeafCount + 1> Heap{};
     std::int16_t HeapCount = 0;
     std::array<std::int16_t, kMaxDepth> PathBits{};
 

@@ -23,10 +23,15 @@ inline void groupCode(const std::uint64_t* code, const std::uint16_t* length,
     }
 }
 
-// K codes between flushes: K codes of the longest length must fit the
-// room the writer has after a flush. The writer is copied into a local: its
-// stores through a byte pointer would otherwise force every field back to
-// memory after each flush.
+// The longest code that K codes at a time can take: K of them must fit the
+// room the writer has after a flush.
+template <int K>
+constexpr int kLongestInGroupOf = static_cast<int>(BitWriter::kRoomAfterFlush) / K;
+static_assert(kLongestInGroupOf<1> < kMaxDepth, "long codes need the word-by-word path");
+
+// K codes between flushes, each at most kLongestInGroupOf<K> bits long. The writer is copied into a
+// local: its stores through a byte pointer would otherwise force every field back to memory after
+// each flush.
 template <int K>
 void encodeGroups(BitWriter& writer, const PackedCodes& codes, const std::uint8_t* data,
                   std::size_t size) {
@@ -59,8 +64,10 @@ void encodeLong(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* d
             bits.flush();
             continue;
         }
+        static_assert(PackedCodes::kWordBits <= BitWriter::kRoomAfterFlush);
         for (unsigned k = 0; k < total; k += PackedCodes::kWordBits) {
-            const unsigned piece = total - k < 32 ? total - k : 32;
+            const unsigned piece =
+                total - k < PackedCodes::kWordBits ? total - k : PackedCodes::kWordBits;
             bits.add(codes.words[value][k / PackedCodes::kWordBits], piece);
             bits.flush();
         }
@@ -77,13 +84,13 @@ std::size_t EncodedBytesBound(const PackedCodes& codes, std::size_t size) {
 void EncodeBlock(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* data,
                  std::size_t size) {
     const int longest = codes.maxLength;
-    if (longest <= 14)
+    if (longest <= kLongestInGroupOf<4>)
         encodeGroups<4>(bits, codes, data, size);
-    else if (longest <= 18)
+    else if (longest <= kLongestInGroupOf<3>)
         encodeGroups<3>(bits, codes, data, size);
-    else if (longest <= 28)
+    else if (longest <= kLongestInGroupOf<2>)
         encodeGroups<2>(bits, codes, data, size);
-    else if (longest <= 56)
+    else if (longest <= kLongestInGroupOf<1>)
         encodeGroups<1>(bits, codes, data, size);
     else
         encodeLong(bits, codes, data, size);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assertions.h"
 #include "engine/byte_counter.h"
 #include "engine/chunk_pipeline.h"
 #include "engine/progress.h"
@@ -71,7 +72,7 @@ public:
                                [this, &chunk] {
                                    if (m_failed) return;
                                    stage(chunk);
-                                   if (chunk.failure || chunk.got < chunk.wanted) m_failed = true;
+                                   if (chunk.failure) m_failed = true;
                                });
             }
             m_chunks.finishAll();
@@ -94,6 +95,7 @@ private:
     // Reads what it can of the chunk and counts it; a failure is kept in the
     // chunk with the bytes read before it.
     static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
+        STOWBIN_ASSERT(chunk.wanted <= chunk.data.size());
         chunk.failure = nullptr;
         chunk.got = 0;
         chunk.staged = 0;
@@ -122,7 +124,6 @@ private:
         for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
         m_marks->passed(chunk.end - static_cast<std::int64_t>(chunk.wanted - chunk.staged));
         if (chunk.failure) std::rethrow_exception(chunk.failure);
-        if (chunk.got < chunk.wanted) throw platform::FileError(EIO);
     }
 
     Host& m_host;

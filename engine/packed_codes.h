@@ -17,6 +17,7 @@ struct PackedCodes {
     // Every code in words of 32 bits, first bits first; the last word holds
     // the remaining bits right-aligned. Only codes longer than 56 bits, which
     // need a run of about a terabyte, are written from these.
+    static_assert(kMaxDepth % kWordBits == 0, "the longest code fills whole words");
     std::array<std::array<std::uint32_t, kMaxDepth / kWordBits>, 256> words{};
     int maxLength = 0;
 };

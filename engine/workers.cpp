@@ -1,20 +1,13 @@
 #include "engine/workers.h"
 
-#include <sched.h>
-
 #include <algorithm>
+
+#include "platform/process.h"
 
 namespace stowbin {
 
-// The cores this process may run on, which under a CPU mask can be fewer
-// than the machine has.
 unsigned DefaultWorkerThreads() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0
-                           ? CPU_COUNT(&cores)
-                           : static_cast<int>(std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp(usable, 1, 8));
+    return std::clamp(platform::UsableCores(), 1u, 8u);
 }
 
 // A thread that cannot be made (a process or memory limit) leaves the run

@@ -1,19 +1,16 @@
 // The error a file operation raises: the system's error number, so that the
-// caller can describe the cause in the system's own words.
+// caller can describe the cause in the system's own words. Its message comes
+// from the generic error category, which is safe to build on any thread.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include <system_error>
 
 namespace stowbin::platform {
 
-class FileError : public std::runtime_error {
+class FileError : public std::system_error {
 public:
-    explicit FileError(int errnum);
-    int errnum() const { return m_errnum; }
-
-private:
-    int m_errnum;
+    explicit FileError(int errnum) : std::system_error(errnum, std::generic_category()) {}
+    int errnum() const { return code().value(); }
 };
 
 }  // namespace stowbin::platform

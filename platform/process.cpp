@@ -1,10 +1,12 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
 namespace stowbin::platform {
 
@@ -16,6 +18,15 @@ void PrepareProcess() {
         if (opened >= 0 && opened != fd) ::close(opened);
     }
     ::signal(SIGXFSZ, SIG_IGN);
+}
+
+unsigned UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = sched_getaffinity(0, sizeof cores, &cores) == 0
+                           ? CPU_COUNT(&cores)
+                           : static_cast<int>(std::thread::hardware_concurrency());
+    return usable > 0 ? static_cast<unsigned>(usable) : 1;
 }
 
 }  // namespace stowbin::platform

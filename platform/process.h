@@ -10,4 +10,8 @@ namespace stowbin::platform {
 // the end of the process.
 void PrepareProcess();
 
+// The cores this process may run on, at least 1; under a CPU mask fewer
+// than the machine has.
+unsigned UsableCores();
+
 }  // namespace stowbin::platform

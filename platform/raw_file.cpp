@@ -57,8 +57,7 @@ FileIdentity RawFile::identity() const {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset,
-                            std::size_t* done) const {
+void RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset, std::size_t* done) const {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t got = 0;
     if (done != nullptr) *done = 0;
@@ -68,11 +67,10 @@ std::size_t RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset,
             if (errno == EINTR) continue;
             throw FileError(errno);
         }
-        if (n == 0) break;
+        if (n == 0) throw FileError(EIO);
         got += static_cast<std::size_t>(n);
         if (done != nullptr) *done = got;
     }
-    return got;
 }
 
 void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {

@@ -42,13 +42,13 @@ public:
 
     FileIdentity identity() const;
 
-    // Reads up to size bytes at a position; fewer only at the end of the
-    // file. It leaves the file's own position alone, so that several threads
-    // may read one file at once. When `done` is given it holds the bytes
-    // transferred so far, also when FileError is raised, and so does the
-    // one of writeAll.
-    std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset,
-                       std::size_t* done = nullptr) const;
+    // Reads size bytes at a position; a file that ends before them raises
+    // FileError(EIO), as a file that shrank since it was opened. It leaves
+    // the file's own position alone, so that several threads may read one
+    // file at once. When `done` is given it holds the bytes transferred so
+    // far, also when FileError is raised, and so does the one of writeAll.
+    void readAt(void* buffer, std::size_t size, std::int64_t offset,
+                std::size_t* done = nullptr) const;
     void writeAll(const void* data, std::size_t size, std::size_t* done = nullptr);
     void close();
 

@@ -50,7 +50,12 @@ TEST(RawFile, NamesThatAreNotUtf8RoundTripFromListingToOpening) {
     EXPECT_EQ(*platformPath, "c:\\" + name);
     RawFile file = RawFile::openRead(*drives.toNative(*platformPath));
     char buffer[16];
-    EXPECT_EQ(file.readAt(buffer, sizeof buffer, 0), 7u);
+    file.readAt(buffer, 7, 0);
+    EXPECT_EQ(std::string(buffer, 7), "payload");
+    // Past its end the file reads short: an error, with the bytes it had.
+    std::size_t done = 0;
+    EXPECT_THROW(file.readAt(buffer, sizeof buffer, 0, &done), FileError);
+    EXPECT_EQ(done, 7u);
     EXPECT_EQ(std::string(buffer, 7), "payload");
 }
 
@@ -85,7 +90,8 @@ TEST(OutputFolder, CreateNewNeverOpensOrFollowsAnExistingEntry) {
     fresh.writeAll("abc", 3);
     EXPECT_EQ(fresh.length(), 3);
     char back[3];
-    EXPECT_EQ(fresh.readAt(back, 3, 0), 3u);  // a private file reads back through its handle
+    fresh.readAt(back, 3, 0);  // a private file reads back through its handle
+    EXPECT_EQ(std::string(back, 3), "abc");
     EXPECT_EQ(std::string(back, 3), "abc");
     struct stat status {};
     ASSERT_EQ(::stat(dir.file("fresh").c_str(), &status), 0);

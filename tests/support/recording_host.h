@@ -1,8 +1,13 @@
-// A host that records every call an archive run makes, in order.
+// A host that records every call an archive run makes, in order, and
+// checks the host's thread rule: every call comes from the thread that
+// made the host, which is the one that calls RunArchive.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/host.h"
@@ -32,10 +37,22 @@ public:
     std::vector<ShownMessage> messages;
     std::function<void(const HostCall&)> onCall;  // runs after each call is recorded
 
-    std::string destinationFolder() const override { return folder; }
-    std::string fileName() const override { return name; }
-    std::int16_t listCount() const override { return static_cast<std::int16_t>(files.size()); }
-    std::string listItem(std::int16_t index) const override { return files.at(index); }
+    std::string destinationFolder() const override {
+        checkThread();
+        return folder;
+    }
+    std::string fileName() const override {
+        checkThread();
+        return name;
+    }
+    std::int16_t listCount() const override {
+        checkThread();
+        return static_cast<std::int16_t>(files.size());
+    }
+    std::string listItem(std::int16_t index) const override {
+        checkThread();
+        return files.at(index);
+    }
 
     void setStatusText(std::string_view text) override {
         pane = text;
@@ -70,10 +87,18 @@ public:
     }
 
 private:
+    void checkThread() const {
+        if (std::this_thread::get_id() != m_thread)
+            ADD_FAILURE() << "a host call came from another thread than the run's";
+    }
+
     void record(HostCall::Kind kind, std::string_view text) {
+        checkThread();
         calls.push_back({kind, std::string(text)});
         if (onCall) onCall(calls.back());
     }
+
+    std::thread::id m_thread = std::this_thread::get_id();
 };
 
 }  // namespace stowbin::test
