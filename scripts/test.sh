@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the debug
-# build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the engine's and the console program's
-# under ThreadSanitizer.
+# build with GCC, then the same build with Clang, then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the engine's and the
+# console program's under ThreadSanitizer. Warnings are errors in each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +10,7 @@ bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-for preset in dev asan tsan; do
+for preset in dev clang asan tsan; do
     echo "== $preset build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
