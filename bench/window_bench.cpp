@@ -72,17 +72,18 @@ int main(int argc, char** argv) {
     window::frmMain wizard(drives, messages);
     wizard.setEndProgram([](int) { std::_Exit(1); });
     wizard.show();
-    wizard.cmdNext->click();
-    for (const std::string& file : files) wizard.lstFiles->AddItem(file);
-    wizard.cmdNext->click();
-    wizard.dirBackupDirectories->setPath(platformPath(drives, folder));
-    wizard.txtFileName->setText(name);
+    const window::FrmMainUi& ui = wizard.controls();
+    ui.cmdNext->click();
+    for (const std::string& file : files) ui.lstFiles->AddItem(file);
+    ui.cmdNext->click();
+    ui.dirBackupDirectories->setPath(platformPath(drives, folder));
+    ui.txtFileName->setText(name);
 
     PaintCounter counter;
-    wizard.lblCurrentFileProgress->installEventFilter(&counter);
+    ui.lblCurrentFileProgress->installEventFilter(&counter);
     QElapsedTimer timer;
     timer.start();
-    wizard.cmdNext->click();
+    ui.cmdNext->click();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
     std::fprintf(stderr, "window run: %.3f s, progress label painted %d times, last message '%s'\n",

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,16 +11,8 @@
 #include "engine/host.h"
 #include "engine/mod_main.h"
 #include "platform/drives.h"
-#include "window/controls/command_button.h"
-#include "window/controls/drive_list.h"
-#include "window/controls/file_list.h"
-#include "window/controls/folder_list.h"
-#include "window/controls/label.h"
-#include "window/controls/picture_box.h"
-#include "window/controls/sorted_list_box.h"
-#include "window/controls/status_pane.h"
-#include "window/controls/text_box.h"
 #include "window/event_pump.h"
+#include "window/frm_main_ui.h"
 #include "window/message_service.h"
 
 namespace stowbin::window {
@@ -40,6 +31,9 @@ public:
     }
 
     const ModMain& module() const { return m_mod; }
+    // The controls, for those that drive the window from outside: tests and
+    // the benchmark.
+    const FrmMainUi& controls() const { return ui; }
     bool IsFileListed(const std::string& path) const;
 
     // Host of the archive run.
@@ -67,7 +61,6 @@ private:
         bool fallingBack = false;
     };
 
-    void buildControls();
     void connectEvents();
     void Form_Load();
 
@@ -97,36 +90,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-public:
-    // The controls, by the names the handlers use.
-    CommandButton* cmdNext;
-    CommandButton* cmdBack;
-    CommandButton* cmdExit;
-    std::array<PictureBox*, 3> conMain;
-    Label* lblWelcome;
-    Label* lblWarning;
-    PictureBox* pctVarnek;
-    Label* lblAuthor;
-    PictureBox* pctDorsk;
-    Label* Label1;
-    Label* lblFileSelector;
-    DriveList* drvDrives;
-    FileList* fleFiles;
-    FolderList* dirDirectories;
-    CommandButton* cmdAdd;
-    CommandButton* cmdRemove;
-    SortedListBox* lstFiles;
-    Label* lblSelect;
-    DriveList* drvBackupDrives;
-    FolderList* dirBackupDirectories;
-    TextBox* txtFileName;
-    Label* lblCurrentFileProgressH;
-    Label* lblCurrentFileProgress;
-    Label* lblCurrentFileProgressP;
-    StatusPane* txtStatus;
-
 private:
     const platform::DriveTable m_drives;
+    FrmMainUi ui;
     MessageService& m_messages;
     std::function<void(int status)> m_endProgram;
     EventPump m_pump;

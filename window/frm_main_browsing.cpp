@@ -60,7 +60,7 @@ void frmMain::recoverDrive(DriveChain& chain, int error) {
 }
 
 void frmMain::dirDirectoriesChange() {
-    fleFiles->setPath(dirDirectories->Path());
+    ui.fleFiles->setPath(ui.dirDirectories->Path());
 }
 
 }  // namespace stowbin::window

@@ -6,9 +6,9 @@ namespace stowbin::window {
 
 // Equal means the same bytes: case counts, and nothing is trimmed.
 bool frmMain::IsFileListed(const std::string& path) const {
-    const std::int16_t count = lstFiles->ListCount();
+    const std::int16_t count = ui.lstFiles->ListCount();
     for (std::int16_t i = 0; i < count; ++i) {
-        if (lstFiles->List(i) == path) return true;
+        if (ui.lstFiles->List(i) == path) return true;
     }
     return false;
 }
@@ -17,7 +17,7 @@ bool frmMain::IsFileListed(const std::string& path) const {
 // false, so that a handler adding many files stops at the first refusal.
 bool frmMain::addToList(const std::string& path) {
     if (IsFileListed(path)) return true;
-    if (lstFiles->AddItem(path)) return true;
+    if (ui.lstFiles->AddItem(path)) return true;
     message("The list of files to back up is full: it holds at most 32767 files.", "Too many files",
             MessageIcon::Exclamation);
     return false;
@@ -27,26 +27,26 @@ void frmMain::cmdAddClick() {
     // Enter presses the default button; once the run has started, the list
     // it reads must not change.
     if (m_runStarted) return;
-    const std::int16_t count = fleFiles->ListCount();
+    const std::int16_t count = ui.fleFiles->ListCount();
     for (std::int16_t i = 0; i < count; ++i) {
-        if (!fleFiles->Selected(i)) continue;
-        if (!addToList(platform::FullPath(dirDirectories->Path(), fleFiles->List(i)))) return;
+        if (!ui.fleFiles->Selected(i)) continue;
+        if (!addToList(platform::FullPath(ui.dirDirectories->Path(), ui.fleFiles->List(i)))) return;
     }
 }
 
 void frmMain::fleFilesDblClick() {
     if (m_runStarted) return;
-    const std::int16_t index = fleFiles->ListIndex();
-    if (index < 0 || index >= fleFiles->ListCount()) return;
-    addToList(platform::FullPath(dirDirectories->Path(), fleFiles->List(index)));
+    const std::int16_t index = ui.fleFiles->ListIndex();
+    if (index < 0 || index >= ui.fleFiles->ListCount()) return;
+    addToList(platform::FullPath(ui.dirDirectories->Path(), ui.fleFiles->List(index)));
 }
 
 void frmMain::cmdRemoveClick() {
     if (m_runStarted) return;
     std::int16_t i = 0;
-    while (i < lstFiles->ListCount()) {
-        if (lstFiles->Selected(i)) {
-            lstFiles->RemoveItem(i);
+    while (i < ui.lstFiles->ListCount()) {
+        if (ui.lstFiles->Selected(i)) {
+            ui.lstFiles->RemoveItem(i);
         } else {
             ++i;
         }
@@ -55,9 +55,9 @@ void frmMain::cmdRemoveClick() {
 
 void frmMain::lstFilesDblClick() {
     if (m_runStarted) return;
-    const std::int16_t index = lstFiles->ListIndex();
-    if (index < 0 || index >= lstFiles->ListCount()) return;
-    lstFiles->RemoveItem(index);
+    const std::int16_t index = ui.lstFiles->ListIndex();
+    if (index < 0 || index >= ui.lstFiles->ListCount()) return;
+    ui.lstFiles->RemoveItem(index);
 }
 
 }  // namespace stowbin::window

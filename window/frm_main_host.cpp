@@ -4,39 +4,39 @@
 namespace stowbin::window {
 
 std::string frmMain::destinationFolder() const {
-    return dirBackupDirectories->Path();
+    return ui.dirBackupDirectories->Path();
 }
 std::string frmMain::fileName() const {
-    return txtFileName->Text();
+    return ui.txtFileName->Text();
 }
 std::int16_t frmMain::listCount() const {
-    return lstFiles->ListCount();
+    return ui.lstFiles->ListCount();
 }
 std::string frmMain::listItem(std::int16_t index) const {
-    return lstFiles->List(index);
+    return ui.lstFiles->List(index);
 }
 
 void frmMain::setStatusText(std::string_view text) {
-    txtStatus->setText(text);
+    ui.txtStatus->setText(text);
 }
 void frmMain::appendStatusText(std::string_view text) {
-    txtStatus->appendText(text);
+    ui.txtStatus->appendText(text);
 }
 void frmMain::setStatusSelStart(std::int32_t position) {
-    txtStatus->setSelStart(position);
+    ui.txtStatus->setSelStart(position);
 }
 
 void frmMain::refreshStatus() {
     applyProgressCaptions();
-    txtStatus->Refresh();
+    ui.txtStatus->Refresh();
 }
 
 void frmMain::setProgressTotalCaption(std::string_view caption) {
-    lblCurrentFileProgressP->storeCaption(caption);
+    ui.lblCurrentFileProgressP->storeCaption(caption);
 }
 
 void frmMain::setProgressCaption(std::string_view caption) {
-    lblCurrentFileProgress->storeCaption(caption);
+    ui.lblCurrentFileProgress->storeCaption(caption);
 }
 
 void frmMain::showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) {
@@ -49,8 +49,8 @@ void frmMain::processEvents() {
 }
 
 void frmMain::applyProgressCaptions() {
-    lblCurrentFileProgress->applyCaption();
-    lblCurrentFileProgressP->applyCaption();
+    ui.lblCurrentFileProgress->applyCaption();
+    ui.lblCurrentFileProgressP->applyCaption();
 }
 
 }  // namespace stowbin::window

@@ -14,9 +14,9 @@ constexpr std::string_view kStartCaption = "&Start!";
 }  // namespace
 
 void frmMain::showPage(std::int16_t page) {
-    conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->hide();
+    ui.conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->hide();
     m_mod.CurrentPage = page;
-    conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->show();
+    ui.conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->show();
 }
 
 void frmMain::cmdNextClick() {
@@ -24,19 +24,19 @@ void frmMain::cmdNextClick() {
         startRun();
         return;
     }
-    if (m_mod.CurrentPage == 1 && lstFiles->ListCount() <= 0) {
+    if (m_mod.CurrentPage == 1 && ui.lstFiles->ListCount() <= 0) {
         message("You have not selected any files for backup.", "No files",
                 MessageIcon::Exclamation);
         return;
     }
     showPage(static_cast<std::int16_t>(m_mod.CurrentPage + 1));
-    cmdBack->setEnabled(true);
+    ui.cmdBack->setEnabled(true);
     setWindowTitle(QString::fromStdString(PageCaption(m_mod.CurrentPage)));
     if (m_mod.CurrentPage == 2) {
-        txtFileName->setFocus(Qt::OtherFocusReason);
-        cmdNext->setCaption(std::string(kStartCaption));
+        ui.txtFileName->setFocus(Qt::OtherFocusReason);
+        ui.cmdNext->setCaption(std::string(kStartCaption));
     } else {
-        cmdNext->setCaption(std::string(kNextCaption));
+        ui.cmdNext->setCaption(std::string(kNextCaption));
     }
 }
 
@@ -44,9 +44,9 @@ void frmMain::cmdBackClick() {
     if (m_mod.CurrentPage <= 0) return;
     showPage(static_cast<std::int16_t>(m_mod.CurrentPage - 1));
     setWindowTitle(QString::fromStdString(PageCaption(m_mod.CurrentPage)));
-    if (m_mod.CurrentPage == 0) cmdBack->setEnabled(false);
-    cmdNext->setEnabled(true);
-    cmdNext->setCaption(std::string(kNextCaption));
+    if (m_mod.CurrentPage == 0) ui.cmdBack->setEnabled(false);
+    ui.cmdNext->setEnabled(true);
+    ui.cmdNext->setCaption(std::string(kNextCaption));
 }
 
 // The run is refused before anything is touched when its archive or staging
@@ -56,15 +56,15 @@ void frmMain::startRun() {
         message(kOverwriteRefusal, "Error", MessageIcon::Exclamation);
         return;
     }
-    cmdNext->setEnabled(false);
-    cmdBack->setEnabled(false);
-    drvBackupDrives->setEnabled(false);
-    dirBackupDirectories->setEnabled(false);
-    txtFileName->setEnabled(false);
-    lblCurrentFileProgressH->show();
-    lblCurrentFileProgress->show();
-    lblCurrentFileProgressP->show();
-    txtStatus->show();
+    ui.cmdNext->setEnabled(false);
+    ui.cmdBack->setEnabled(false);
+    ui.drvBackupDrives->setEnabled(false);
+    ui.dirBackupDirectories->setEnabled(false);
+    ui.txtFileName->setEnabled(false);
+    ui.lblCurrentFileProgressH->show();
+    ui.lblCurrentFileProgress->show();
+    ui.lblCurrentFileProgressP->show();
+    ui.txtStatus->show();
 
     m_runStarted = true;
     m_running = true;
@@ -116,8 +116,8 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
             focused->click();
             return;
         }
-        if (cmdAdd->isEnabled() && cmdAdd->isVisible()) {
-            cmdAdd->click();
+        if (ui.cmdAdd->isEnabled() && ui.cmdAdd->isVisible()) {
+            ui.cmdAdd->click();
             return;
         }
     }

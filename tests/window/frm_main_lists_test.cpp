@@ -100,16 +100,16 @@ void FrmMainListsTest::driveFailureReturnsToLastGoodDrive() {
     drives.write('c', "sub/inner.txt", "i");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     // Page 1 is left in a subfolder with one file listed; a failure on page 2
     // must not touch it.
-    openFolder(wizard->dirDirectories, "sub");
+    openFolder(wizard.ui.dirDirectories, "sub");
     wizard.addFiles({"inner.txt"});
-    if (page == 1 && !inSubfolder) openFolder(wizard->dirDirectories, "c:\\");
-    if (page == 2) wizard.click(wizard->cmdNext);
+    if (page == 1 && !inSubfolder) openFolder(wizard.ui.dirDirectories, "c:\\");
+    if (page == 2) wizard.click(wizard.ui.cmdNext);
 
-    DriveList* driveList = page == 1 ? wizard->drvDrives : wizard->drvBackupDrives;
-    FolderList* folderList = page == 1 ? wizard->dirDirectories : wizard->dirBackupDirectories;
+    DriveList* driveList = page == 1 ? wizard.ui.drvDrives : wizard.ui.drvBackupDrives;
+    FolderList* folderList = page == 1 ? wizard.ui.dirDirectories : wizard.ui.dirBackupDirectories;
     if (page == 2 && inSubfolder) openFolder(folderList, "sub");
     QCOMPARE(folderList->Path(), std::string(inSubfolder ? "c:\\sub" : "c:\\"));
 
@@ -122,12 +122,12 @@ void FrmMainListsTest::driveFailureReturnsToLastGoodDrive() {
     QCOMPARE(folderList->Path(), std::string("c:\\"));
     QCOMPARE(folderList->ListIndex(), -1);
     if (page == 1) {
-        QCOMPARE(wizard->fleFiles->Path(), std::string("c:\\"));
-        QCOMPARE(test::texts(wizard->fleFiles), QStringList{"root.txt"});
+        QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\"));
+        QCOMPARE(test::texts(wizard.ui.fleFiles), QStringList{"root.txt"});
     } else {
-        QCOMPARE(wizard->dirDirectories->Path(), std::string("c:\\sub"));
-        QCOMPARE(wizard->fleFiles->Path(), std::string("c:\\sub"));
-        QCOMPARE(wizard->drvDrives->Drive(), driveText(drives, 'c'));
+        QCOMPARE(wizard.ui.dirDirectories->Path(), std::string("c:\\sub"));
+        QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\sub"));
+        QCOMPARE(wizard.ui.drvDrives->Drive(), driveText(drives, 'c'));
     }
     QCOMPARE(wizard.listed(), QStringList{"c:\\sub\\inner.txt"});
 
@@ -152,27 +152,27 @@ void FrmMainListsTest::availableDriveBecomesLastGood() {
     drives.mkdir('d', "folder");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     if (page == 2) {
         wizard.addFiles({"a.txt"});
-        wizard.click(wizard->cmdNext);
+        wizard.click(wizard.ui.cmdNext);
     }
-    DriveList* driveList = page == 1 ? wizard->drvDrives : wizard->drvBackupDrives;
-    FolderList* folderList = page == 1 ? wizard->dirDirectories : wizard->dirBackupDirectories;
+    DriveList* driveList = page == 1 ? wizard.ui.drvDrives : wizard.ui.drvBackupDrives;
+    FolderList* folderList = page == 1 ? wizard.ui.dirDirectories : wizard.ui.dirBackupDirectories;
 
     chooseDrive(driveList, 'd');
     QVERIFY(wizard.messages.shown.empty());
     QCOMPARE(folderList->Path(), std::string("d:\\"));
     QCOMPARE(test::texts(folderList), (QStringList{"d:\\", "folder"}));
-    if (page == 1) QCOMPARE(test::texts(wizard->fleFiles), QStringList{"d.txt"});
+    if (page == 1) QCOMPARE(test::texts(wizard.ui.fleFiles), QStringList{"d.txt"});
 
     openFolder(folderList, "folder");
     chooseDrive(driveList, 'e');
     QCOMPARE(prompts(wizard.messages), QStringList{kUnavailable});
     QCOMPARE(driveList->Drive(), driveText(drives, 'd'));
     QCOMPARE(folderList->Path(), std::string("d:\\"));
-    if (page == 1) QCOMPARE(wizard->fleFiles->Path(), std::string("d:\\"));
-    if (page == 2) QCOMPARE(wizard->dirDirectories->Path(), std::string("c:\\"));
+    if (page == 1) QCOMPARE(wizard.ui.fleFiles->Path(), std::string("d:\\"));
+    if (page == 2) QCOMPARE(wizard.ui.dirDirectories->Path(), std::string("c:\\"));
 }
 
 void FrmMainListsTest::driveChangeKeepsListedFiles() {
@@ -181,11 +181,11 @@ void FrmMainListsTest::driveChangeKeepsListedFiles() {
     drives.write('d', "same.txt", "d");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({"same.txt"});
-    chooseDrive(wizard->drvDrives, 'd');
+    chooseDrive(wizard.ui.drvDrives, 'd');
     wizard.addFiles({"same.txt"});
-    chooseDrive(wizard->drvDrives, 'e');
+    chooseDrive(wizard.ui.drvDrives, 'e');
     QCOMPARE(wizard.listed(), (QStringList{"c:\\same.txt", "d:\\same.txt"}));
 }
 
@@ -196,18 +196,18 @@ void FrmMainListsTest::missingDriveCAtStartFallsBackWithOneMessagePerList() {
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     QCOMPARE(prompts(wizard.messages), (QStringList{kUnavailable, kUnavailable}));
-    QCOMPARE(wizard->drvDrives->Drive(), driveText(drives, 'd'));
-    QCOMPARE(wizard->dirDirectories->Path(), std::string("d:\\"));
-    QCOMPARE(wizard->fleFiles->Path(), std::string("d:\\"));
-    QCOMPARE(test::texts(wizard->fleFiles), QStringList{"d.txt"});
-    QCOMPARE(wizard->drvBackupDrives->Drive(), driveText(drives, 'd'));
-    QCOMPARE(wizard->dirBackupDirectories->Path(), std::string("d:\\"));
+    QCOMPARE(wizard.ui.drvDrives->Drive(), driveText(drives, 'd'));
+    QCOMPARE(wizard.ui.dirDirectories->Path(), std::string("d:\\"));
+    QCOMPARE(wizard.ui.fleFiles->Path(), std::string("d:\\"));
+    QCOMPARE(test::texts(wizard.ui.fleFiles), QStringList{"d.txt"});
+    QCOMPARE(wizard.ui.drvBackupDrives->Drive(), driveText(drives, 'd'));
+    QCOMPARE(wizard.ui.dirBackupDirectories->Path(), std::string("d:\\"));
 
     // d is now the last good drive of both lists.
-    wizard.click(wizard->cmdNext);
-    chooseDrive(wizard->drvDrives, 'e');
+    wizard.click(wizard.ui.cmdNext);
+    chooseDrive(wizard.ui.drvDrives, 'e');
     QCOMPARE(wizard.messages.shown.size(), 3u);
-    QCOMPARE(wizard->drvDrives->Drive(), driveText(drives, 'd'));
+    QCOMPARE(wizard.ui.drvDrives->Drive(), driveText(drives, 'd'));
 }
 
 void FrmMainListsTest::restoredDriveThatFailsTooEndsTheRecovery() {
@@ -215,16 +215,16 @@ void FrmMainListsTest::restoredDriveThatFailsTooEndsTheRecovery() {
     drives.write('c', "sub/a.txt", "a");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    openFolder(wizard->dirDirectories, "sub");
+    wizard.click(wizard.ui.cmdNext);
+    openFolder(wizard.ui.dirDirectories, "sub");
     QVERIFY(QDir().rename(drives.root('c'), drives.root('c') + ".gone"));
 
-    chooseDrive(wizard->drvDrives, 'e');
+    chooseDrive(wizard.ui.drvDrives, 'e');
 
     // Once for e, once for c that failed meanwhile; c stays shown.
     QCOMPARE(prompts(wizard.messages), (QStringList{kUnavailable, kUnavailable}));
-    QCOMPARE(wizard->drvDrives->Drive(), driveText(drives, 'c'));
-    QCOMPARE(wizard->dirDirectories->Path(), std::string("c:\\sub"));
+    QCOMPARE(wizard.ui.drvDrives->Drive(), driveText(drives, 'c'));
+    QCOMPARE(wizard.ui.dirDirectories->Path(), std::string("c:\\sub"));
     QVERIFY(QDir().rename(drives.root('c') + ".gone", drives.root('c')));
 }
 
@@ -233,16 +233,16 @@ void FrmMainListsTest::folderThatCannotBeListedShowsNoFiles() {
     drives.write('c', "gone/a.txt", "a");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     QVERIFY(QDir(drives.root('c') + "/gone").removeRecursively());
-    openFolder(wizard->dirDirectories, "gone");
-    QCOMPARE(wizard->dirDirectories->Path(), std::string("c:\\gone"));
-    QCOMPARE(wizard->fleFiles->Path(), std::string("c:\\gone"));
-    QCOMPARE(wizard->fleFiles->ListCount(), 0);
+    openFolder(wizard.ui.dirDirectories, "gone");
+    QCOMPARE(wizard.ui.dirDirectories->Path(), std::string("c:\\gone"));
+    QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\gone"));
+    QCOMPARE(wizard.ui.fleFiles->ListCount(), 0);
     QVERIFY(wizard.messages.shown.empty());
     // The window goes on working.
-    openFolder(wizard->dirDirectories, "c:\\");
-    QCOMPARE(wizard->fleFiles->Path(), std::string("c:\\"));
+    openFolder(wizard.ui.dirDirectories, "c:\\");
+    QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\"));
 }
 
 void FrmMainListsTest::clickSelectsDoubleClickOpens() {
@@ -251,14 +251,14 @@ void FrmMainListsTest::clickSelectsDoubleClickOpens() {
     drives.write('c', "data/inner.txt", "i");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    test::clickRow(wizard->dirDirectories, test::rowOf(wizard->dirDirectories, "data"));
-    QCOMPARE(wizard->dirDirectories->ListIndex(), 0);
-    QCOMPARE(wizard->fleFiles->Path(), std::string("c:\\"));
-    QCOMPARE(test::texts(wizard->fleFiles), QStringList{"top.txt"});
-    openFolder(wizard->dirDirectories, "data");
-    QCOMPARE(wizard->fleFiles->Path(), std::string("c:\\data"));
-    QCOMPARE(test::texts(wizard->fleFiles), QStringList{"inner.txt"});
+    wizard.click(wizard.ui.cmdNext);
+    test::clickRow(wizard.ui.dirDirectories, test::rowOf(wizard.ui.dirDirectories, "data"));
+    QCOMPARE(wizard.ui.dirDirectories->ListIndex(), 0);
+    QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\"));
+    QCOMPARE(test::texts(wizard.ui.fleFiles), QStringList{"top.txt"});
+    openFolder(wizard.ui.dirDirectories, "data");
+    QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\data"));
+    QCOMPARE(test::texts(wizard.ui.fleFiles), QStringList{"inner.txt"});
 }
 
 void FrmMainListsTest::addingTwiceListsOnce_data() {
@@ -273,13 +273,13 @@ void FrmMainListsTest::addingTwiceListsOnce() {
     for (const char* name : {"one.txt", "two.txt", "three.txt"}) drives.write('c', name, "x");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     for (int round = 0; round < 2; ++round) {
         if (byButton) {
-            test::clickRow(wizard->fleFiles, test::rowOf(wizard->fleFiles, "one.txt"));
-            test::clickRow(wizard->fleFiles, test::rowOf(wizard->fleFiles, "two.txt"),
+            test::clickRow(wizard.ui.fleFiles, test::rowOf(wizard.ui.fleFiles, "one.txt"));
+            test::clickRow(wizard.ui.fleFiles, test::rowOf(wizard.ui.fleFiles, "two.txt"),
                            Qt::ControlModifier);
-            wizard.click(wizard->cmdAdd);
+            wizard.click(wizard.ui.cmdAdd);
         } else {
             wizard.addFiles({"one.txt", "two.txt"});
         }
@@ -306,11 +306,11 @@ void FrmMainListsTest::fullPathRule() {
     drives.write('c', folder.isEmpty() ? "a.txt" : folder + "/a.txt", "a");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    if (!folder.isEmpty()) openFolder(wizard->dirDirectories, folder);
+    wizard.click(wizard.ui.cmdNext);
+    if (!folder.isEmpty()) openFolder(wizard.ui.dirDirectories, folder);
     if (byButton) {
-        test::clickRow(wizard->fleFiles, test::rowOf(wizard->fleFiles, "a.txt"));
-        wizard.click(wizard->cmdAdd);
+        test::clickRow(wizard.ui.fleFiles, test::rowOf(wizard.ui.fleFiles, "a.txt"));
+        wizard.click(wizard.ui.cmdAdd);
     } else {
         wizard.addFiles({"a.txt"});
     }
@@ -324,13 +324,13 @@ void FrmMainListsTest::sameNameInTwoFoldersAndCase() {
     drives.write('c', "other/a.txt", "3");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     for (const QString folder : {"data", "Data", "other"}) {
-        openFolder(wizard->dirDirectories, folder);
+        openFolder(wizard.ui.dirDirectories, folder);
         wizard.addFiles({"a.txt"});
-        openFolder(wizard->dirDirectories, "c:\\");
+        openFolder(wizard.ui.dirDirectories, "c:\\");
     }
-    QCOMPARE(wizard->lstFiles->ListCount(), 3);
+    QCOMPARE(wizard.ui.lstFiles->ListCount(), 3);
     QVERIFY(wizard.listed().contains("c:\\data\\a.txt"));
     QVERIFY(wizard.listed().contains("c:\\Data\\a.txt"));
     QVERIFY(wizard.listed().contains("c:\\other\\a.txt"));
@@ -353,19 +353,20 @@ void FrmMainListsTest::removeSelected() {
     for (const char* name : {"e", "d", "c", "b", "a"}) drives.write('c', name, "x");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({"e", "d", "c", "b", "a"});
     for (qsizetype i = 0; i < clicks.size(); i += 2) {
         const Qt::KeyboardModifiers held = clicks[i + 1] == "shift"  ? Qt::ShiftModifier
                                            : clicks[i + 1] == "ctrl" ? Qt::ControlModifier
                                                                      : Qt::NoModifier;
-        test::clickRow(wizard->lstFiles, test::rowOf(wizard->lstFiles, "c:\\" + clicks[i]), held);
+        test::clickRow(wizard.ui.lstFiles, test::rowOf(wizard.ui.lstFiles, "c:\\" + clicks[i]),
+                       held);
     }
-    wizard.click(wizard->cmdRemove);
+    wizard.click(wizard.ui.cmdRemove);
     QStringList expected;
     for (const QString& name : left) expected << "c:\\" + name;
     QCOMPARE(wizard.listed(), expected);
-    QCOMPARE(test::texts(wizard->lstFiles), expected);
+    QCOMPARE(test::texts(wizard.ui.lstFiles), expected);
 }
 
 void FrmMainListsTest::doubleClickRemovesExactlyThatEntry() {
@@ -373,11 +374,11 @@ void FrmMainListsTest::doubleClickRemovesExactlyThatEntry() {
     for (const char* name : {"a", "b", "c"}) drives.write('c', name, "x");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({"a", "b", "c"});
-    test::clickRow(wizard->lstFiles, 0);
-    test::clickRow(wizard->lstFiles, 2, Qt::ControlModifier);
-    test::doubleClickRow(wizard->lstFiles, 1);
+    test::clickRow(wizard.ui.lstFiles, 0);
+    test::clickRow(wizard.ui.lstFiles, 2, Qt::ControlModifier);
+    test::doubleClickRow(wizard.ui.lstFiles, 1);
     QCOMPARE(wizard.listed(), (QStringList{"c:\\a", "c:\\c"}));
 }
 
@@ -388,16 +389,16 @@ void FrmMainListsTest::addAllIncludingHidden() {
     }
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({"beta.txt"});
-    QCOMPARE(wizard->fleFiles->ListCount(), 4);
-    test::clickRow(wizard->fleFiles, 0);
-    test::clickRow(wizard->fleFiles, 3, Qt::ShiftModifier);
-    wizard.click(wizard->cmdAdd);
+    QCOMPARE(wizard.ui.fleFiles->ListCount(), 4);
+    test::clickRow(wizard.ui.fleFiles, 0);
+    test::clickRow(wizard.ui.fleFiles, 3, Qt::ShiftModifier);
+    wizard.click(wizard.ui.cmdAdd);
     QCOMPARE(wizard.listed(),
              (QStringList{"c:\\.hidden", "c:\\Alpha.txt", "c:\\beta.txt", "c:\\zeta.txt"}));
     // The selection in the file list stays as it was.
-    QCOMPARE(wizard->fleFiles->selectedItems().size(), 4);
+    QCOMPARE(wizard.ui.fleFiles->selectedItems().size(), 4);
 }
 
 void FrmMainListsTest::nothingSelectedChangesNothing() {
@@ -405,15 +406,15 @@ void FrmMainListsTest::nothingSelectedChangesNothing() {
     drives.write('c', "a.txt", "x");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    wizard.click(wizard->cmdAdd);
-    QCOMPARE(wizard->lstFiles->ListCount(), 0);
-    wizard.click(wizard->cmdRemove);
-    QTest::mouseDClick(wizard->lstFiles->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(wizard->lstFiles->ListCount(), 0);
+    wizard.click(wizard.ui.cmdNext);
+    wizard.click(wizard.ui.cmdAdd);
+    QCOMPARE(wizard.ui.lstFiles->ListCount(), 0);
+    wizard.click(wizard.ui.cmdRemove);
+    QTest::mouseDClick(wizard.ui.lstFiles->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(wizard.ui.lstFiles->ListCount(), 0);
     wizard.addFiles({"a.txt"});
-    wizard->lstFiles->clearSelection();
-    wizard.click(wizard->cmdRemove);
+    wizard.ui.lstFiles->clearSelection();
+    wizard.click(wizard.ui.cmdRemove);
     QCOMPARE(wizard.listed(), QStringList{"c:\\a.txt"});
     QVERIFY(wizard.messages.shown.empty());
 }
@@ -437,8 +438,8 @@ void FrmMainListsTest::isFileListedComparesExactly() {
     Wizard wizard(drives);
     QVERIFY(!wizard->IsFileListed(probe.toStdString()));
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    openFolder(wizard->dirDirectories, "data");
+    wizard.click(wizard.ui.cmdNext);
+    openFolder(wizard.ui.dirDirectories, "data");
     wizard.addFiles({"b.txt", "a.txt"});
     QCOMPARE(wizard->IsFileListed(probe.toStdString()), listed);
 }
@@ -449,12 +450,13 @@ void FrmMainListsTest::fullListRefusesWithMessage() {
     drives.write('c', "b.txt", "2");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    for (int i = 1; i < 32767; ++i) wizard->lstFiles->AddItem("d:\\" + std::to_string(100000 + i));
-    test::clickRow(wizard->fleFiles, 0);
-    test::clickRow(wizard->fleFiles, 1, Qt::ShiftModifier);
-    wizard.click(wizard->cmdAdd);
-    QCOMPARE(wizard->lstFiles->ListCount(), 32767);
+    wizard.click(wizard.ui.cmdNext);
+    for (int i = 1; i < 32767; ++i)
+        wizard.ui.lstFiles->AddItem("d:\\" + std::to_string(100000 + i));
+    test::clickRow(wizard.ui.fleFiles, 0);
+    test::clickRow(wizard.ui.fleFiles, 1, Qt::ShiftModifier);
+    wizard.click(wizard.ui.cmdAdd);
+    QCOMPARE(wizard.ui.lstFiles->ListCount(), 32767);
     QVERIFY(wizard->IsFileListed("c:\\a.txt"));
     QVERIFY(!wizard->IsFileListed("c:\\b.txt"));
     QCOMPARE(wizard.messages.titles(), QStringList{"Too many files"});
@@ -473,10 +475,10 @@ void FrmMainListsTest::folderWithTooManyFilesShowsTheFirst() {
     }
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    openFolder(wizard->dirDirectories, "many");
-    QCOMPARE(wizard->fleFiles->ListCount(), 32767);
-    QCOMPARE(wizard->fleFiles->List(32766), std::string("132766"));
+    wizard.click(wizard.ui.cmdNext);
+    openFolder(wizard.ui.dirDirectories, "many");
+    QCOMPARE(wizard.ui.fleFiles->ListCount(), 32767);
+    QCOMPARE(wizard.ui.fleFiles->List(32766), std::string("132766"));
     QCOMPARE(wizard.messages.titles(), QStringList{"Too many files"});
     QVERIFY(wizard.messages.shown.front().prompt.contains("32767"));
 }

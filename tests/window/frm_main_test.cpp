@@ -34,10 +34,10 @@ QByteArray readAll(const QString& path) {
 
 // From the start state to the end of a run of the named files of c:\.
 void runToCompletion(Wizard& wizard, const QStringList& names) {
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles(names);
-    wizard.click(wizard->cmdNext);
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
+    wizard.click(wizard.ui.cmdNext);
 }
 
 }  // namespace
@@ -49,6 +49,7 @@ private slots:
 
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
+    void controlsAreReachedByTheirNames();
     void captions_data();
     void captions();
     void startState();
@@ -149,6 +150,48 @@ void FrmMainTest::controlsSitAtTheirPlaces() {
              QRect(twips.left() / 15, twips.top() / 15, twips.width() / 15, twips.height() / 15));
 }
 
+// Each control the handlers reach through the window's controls is the one
+// child of the window that carries its name.
+void FrmMainTest::controlsAreReachedByTheirNames() {
+    TempDrives drives;
+    Wizard wizard(drives);
+    const FrmMainUi& ui = wizard.ui;
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"cmdNext", ui.cmdNext},
+        {"cmdBack", ui.cmdBack},
+        {"cmdExit", ui.cmdExit},
+        {"conMain(0)", ui.conMain[0]},
+        {"conMain(1)", ui.conMain[1]},
+        {"conMain(2)", ui.conMain[2]},
+        {"lblWelcome", ui.lblWelcome},
+        {"lblWarning", ui.lblWarning},
+        {"pctVarnek", ui.pctVarnek},
+        {"lblAuthor", ui.lblAuthor},
+        {"pctDorsk", ui.pctDorsk},
+        {"Label1", ui.Label1},
+        {"lblFileSelector", ui.lblFileSelector},
+        {"drvDrives", ui.drvDrives},
+        {"fleFiles", ui.fleFiles},
+        {"dirDirectories", ui.dirDirectories},
+        {"cmdAdd", ui.cmdAdd},
+        {"cmdRemove", ui.cmdRemove},
+        {"lstFiles", ui.lstFiles},
+        {"lblSelect", ui.lblSelect},
+        {"drvBackupDrives", ui.drvBackupDrives},
+        {"dirBackupDirectories", ui.dirBackupDirectories},
+        {"txtFileName", ui.txtFileName},
+        {"lblCurrentFileProgressH", ui.lblCurrentFileProgressH},
+        {"lblCurrentFileProgress", ui.lblCurrentFileProgress},
+        {"lblCurrentFileProgressP", ui.lblCurrentFileProgressP},
+        {"txtStatus", ui.txtStatus},
+    };
+    for (const auto& [name, control] : controls) {
+        const QList<QWidget*> named = wizard->findChildren<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(named.size() == 1, name);
+        QVERIFY2(named.front() == control, name);
+    }
+}
+
 void FrmMainTest::captions_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
@@ -211,34 +254,34 @@ void FrmMainTest::startState() {
     QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
 
     QCOMPARE(wizard->windowTitle(), kPlainCaption);
-    QVERIFY(wizard->conMain[0]->isVisible());
-    QVERIFY(!wizard->conMain[1]->isVisible());
-    QVERIFY(!wizard->conMain[2]->isVisible());
-    QVERIFY(!wizard->cmdBack->isEnabled());
-    QVERIFY(wizard->cmdNext->isEnabled());
-    QVERIFY(wizard->cmdExit->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), wizard->cmdNext);
-    QVERIFY(wizard->cmdAdd->isDefault());
+    QVERIFY(wizard.ui.conMain[0]->isVisible());
+    QVERIFY(!wizard.ui.conMain[1]->isVisible());
+    QVERIFY(!wizard.ui.conMain[2]->isVisible());
+    QVERIFY(!wizard.ui.cmdBack->isEnabled());
+    QVERIFY(wizard.ui.cmdNext->isEnabled());
+    QVERIFY(wizard.ui.cmdExit->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), wizard.ui.cmdNext);
+    QVERIFY(wizard.ui.cmdAdd->isDefault());
 
     const std::string driveC = platform::DriveListText(*drives.table().find('c'));
-    QCOMPARE(wizard->drvDrives->Drive(), driveC);
-    QCOMPARE(wizard->drvBackupDrives->Drive(), driveC);
-    QCOMPARE(wizard->dirDirectories->Path(), std::string("c:\\"));
-    QCOMPARE(wizard->dirDirectories->ListIndex(), -1);
-    QCOMPARE(wizard->dirBackupDirectories->Path(), std::string("c:\\"));
-    QCOMPARE(wizard->dirBackupDirectories->ListIndex(), -1);
-    QCOMPARE(wizard->fleFiles->Path(), std::string("c:\\"));
-    QCOMPARE(test::texts(wizard->fleFiles), (QStringList{".profile", "a.txt"}));
-    QVERIFY(wizard->fleFiles->selectedItems().isEmpty());
-    QCOMPARE(wizard->lstFiles->ListCount(), 0);
-    QCOMPARE(wizard->txtFileName->Text(), std::string("backup.bup"));
-    for (QWidget* hidden : {static_cast<QWidget*>(wizard->lblCurrentFileProgressH),
-                            static_cast<QWidget*>(wizard->lblCurrentFileProgress),
-                            static_cast<QWidget*>(wizard->lblCurrentFileProgressP),
-                            static_cast<QWidget*>(wizard->txtStatus)}) {
+    QCOMPARE(wizard.ui.drvDrives->Drive(), driveC);
+    QCOMPARE(wizard.ui.drvBackupDrives->Drive(), driveC);
+    QCOMPARE(wizard.ui.dirDirectories->Path(), std::string("c:\\"));
+    QCOMPARE(wizard.ui.dirDirectories->ListIndex(), -1);
+    QCOMPARE(wizard.ui.dirBackupDirectories->Path(), std::string("c:\\"));
+    QCOMPARE(wizard.ui.dirBackupDirectories->ListIndex(), -1);
+    QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\"));
+    QCOMPARE(test::texts(wizard.ui.fleFiles), (QStringList{".profile", "a.txt"}));
+    QVERIFY(wizard.ui.fleFiles->selectedItems().isEmpty());
+    QCOMPARE(wizard.ui.lstFiles->ListCount(), 0);
+    QCOMPARE(wizard.ui.txtFileName->Text(), std::string("backup.bup"));
+    for (QWidget* hidden : {static_cast<QWidget*>(wizard.ui.lblCurrentFileProgressH),
+                            static_cast<QWidget*>(wizard.ui.lblCurrentFileProgress),
+                            static_cast<QWidget*>(wizard.ui.lblCurrentFileProgressP),
+                            static_cast<QWidget*>(wizard.ui.txtStatus)}) {
         QVERIFY(hidden->isHidden());
     }
-    QVERIFY(wizard->txtStatus->Text().empty());
+    QVERIFY(wizard.ui.txtStatus->Text().empty());
     QCOMPARE(wizard->module().CurrentPage, 0);
     QVERIFY(!wizard->module().BackupTaken);
     QVERIFY(wizard.messages.shown.empty());
@@ -291,12 +334,12 @@ void FrmMainTest::tabOrder() {
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
-    if (page >= 1) wizard.click(wizard->cmdNext);
+    if (page >= 1) wizard.click(wizard.ui.cmdNext);
     if (page >= 2) {
         wizard.addFiles({"a.txt"});
-        wizard.click(wizard->cmdNext);
+        wizard.click(wizard.ui.cmdNext);
     }
-    wizard->cmdNext->setFocus(Qt::TabFocusReason);
+    wizard.ui.cmdNext->setFocus(Qt::TabFocusReason);
     QStringList visited{QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -363,17 +406,17 @@ void FrmMainTest::navigation() {
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     for (const QString& step : steps) {
-        if (step == QLatin1String("next")) wizard.click(wizard->cmdNext);
-        if (step == QLatin1String("back")) wizard.click(wizard->cmdBack);
+        if (step == QLatin1String("next")) wizard.click(wizard.ui.cmdNext);
+        if (step == QLatin1String("back")) wizard.click(wizard.ui.cmdBack);
         if (step == QLatin1String("add")) wizard.addFiles({"a.txt"});
     }
     QCOMPARE(wizard->module().CurrentPage, page);
-    for (int i = 0; i < 3; ++i) QCOMPARE(wizard->conMain[i]->isVisible(), i == page);
+    for (int i = 0; i < 3; ++i) QCOMPARE(wizard.ui.conMain[i]->isVisible(), i == page);
     QCOMPARE(wizard->windowTitle(), caption);
-    QCOMPARE(wizard->cmdBack->isEnabled(), backEnabled);
-    QCOMPARE(wizard->cmdNext->text(), nextCaption);
-    QCOMPARE(wizard->cmdNext->isEnabled(), nextEnabled);
-    QVERIFY(wizard->cmdExit->isEnabled());
+    QCOMPARE(wizard.ui.cmdBack->isEnabled(), backEnabled);
+    QCOMPARE(wizard.ui.cmdNext->text(), nextCaption);
+    QCOMPARE(wizard.ui.cmdNext->isEnabled(), nextEnabled);
+    QVERIFY(wizard.ui.cmdExit->isEnabled());
     QCOMPARE(wizard.messages.titles(), titles);
 }
 
@@ -381,8 +424,8 @@ void FrmMainTest::noFilesMessage() {
     TempDrives drives;
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     QCOMPARE(wizard.messages.shown.size(), 1u);
     const test::ShownMessage& shown = wizard.messages.shown.front();
     QCOMPARE(shown.prompt, QStringLiteral("You have not selected any files for backup."));
@@ -397,11 +440,11 @@ void FrmMainTest::reachingPage2FocusesFileName() {
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({"a.txt"});
-    wizard->cmdNext->setFocus();
-    wizard.click(wizard->cmdNext);
-    QCOMPARE(QApplication::focusWidget(), wizard->txtFileName);
+    wizard.ui.cmdNext->setFocus();
+    wizard.click(wizard.ui.cmdNext);
+    QCOMPARE(QApplication::focusWidget(), wizard.ui.txtFileName);
 }
 
 void FrmMainTest::startDisablesDestinationAndShowsProgress() {
@@ -410,23 +453,23 @@ void FrmMainTest::startDisablesDestinationAndShowsProgress() {
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     runToCompletion(wizard, {"a.txt"});
-    for (QWidget* disabled :
-         std::initializer_list<QWidget*>{wizard->cmdNext, wizard->cmdBack, wizard->drvBackupDrives,
-                                         wizard->dirBackupDirectories, wizard->txtFileName}) {
+    for (QWidget* disabled : std::initializer_list<QWidget*>{
+             wizard.ui.cmdNext, wizard.ui.cmdBack, wizard.ui.drvBackupDrives,
+             wizard.ui.dirBackupDirectories, wizard.ui.txtFileName}) {
         QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
     }
     for (QWidget* shown : std::initializer_list<QWidget*>{
-             wizard->lblCurrentFileProgressH, wizard->lblCurrentFileProgress,
-             wizard->lblCurrentFileProgressP, wizard->txtStatus}) {
+             wizard.ui.lblCurrentFileProgressH, wizard.ui.lblCurrentFileProgress,
+             wizard.ui.lblCurrentFileProgressP, wizard.ui.txtStatus}) {
         QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
     }
-    QVERIFY(wizard->cmdExit->isEnabled());
+    QVERIFY(wizard.ui.cmdExit->isEnabled());
     QVERIFY(wizard->module().BackupTaken);
     // Painted captions end up as the stored ones.
-    QCOMPARE(wizard->lblCurrentFileProgress->text(),
-             LabelDisplayText(wizard->lblCurrentFileProgress->Caption()));
-    QCOMPARE(wizard->lblCurrentFileProgressP->text(),
-             LabelDisplayText(wizard->lblCurrentFileProgressP->Caption()));
+    QCOMPARE(wizard.ui.lblCurrentFileProgress->text(),
+             LabelDisplayText(wizard.ui.lblCurrentFileProgress->Caption()));
+    QCOMPARE(wizard.ui.lblCurrentFileProgressP->text(),
+             LabelDisplayText(wizard.ui.lblCurrentFileProgressP->Caption()));
 }
 
 void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile_data() {
@@ -445,13 +488,13 @@ void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile() {
     const QString path = drives.write('c', listed, "precious");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({listed});
-    wizard.click(wizard->cmdNext);
-    wizard->txtFileName->selectAll();
-    QTest::keyClicks(wizard->txtFileName, name);
-    QCOMPARE(wizard->txtFileName->Text(), name.toStdString());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
+    wizard.ui.txtFileName->selectAll();
+    QTest::keyClicks(wizard.ui.txtFileName, name);
+    QCOMPARE(wizard.ui.txtFileName->Text(), name.toStdString());
+    wizard.click(wizard.ui.cmdNext);
 
     QCOMPARE(wizard.messages.shown.size(), 1u);
     const test::ShownMessage& shown = wizard.messages.shown.front();
@@ -459,14 +502,14 @@ void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile() {
     QCOMPARE(shown.title, QStringLiteral("Error"));
     QCOMPARE(shown.icon, MessageIcon::Exclamation);
     QCOMPARE(wizard->module().CurrentPage, 2);
-    QVERIFY(wizard->cmdNext->isEnabled());
-    QCOMPARE(wizard->cmdNext->text(), QStringLiteral("&Start!"));
-    QVERIFY(wizard->cmdBack->isEnabled());
-    QVERIFY(wizard->txtFileName->isEnabled());
-    QVERIFY(wizard->drvBackupDrives->isEnabled());
-    QVERIFY(wizard->dirBackupDirectories->isEnabled());
-    QVERIFY(wizard->txtStatus->isHidden());
-    QVERIFY(wizard->lblCurrentFileProgress->isHidden());
+    QVERIFY(wizard.ui.cmdNext->isEnabled());
+    QCOMPARE(wizard.ui.cmdNext->text(), QStringLiteral("&Start!"));
+    QVERIFY(wizard.ui.cmdBack->isEnabled());
+    QVERIFY(wizard.ui.txtFileName->isEnabled());
+    QVERIFY(wizard.ui.drvBackupDrives->isEnabled());
+    QVERIFY(wizard.ui.dirBackupDirectories->isEnabled());
+    QVERIFY(wizard.ui.txtStatus->isHidden());
+    QVERIFY(wizard.ui.lblCurrentFileProgress->isHidden());
     QCOMPARE(readAll(path), QByteArray("precious"));
     QVERIFY(!wizard->module().BackupTaken);
 }
@@ -506,7 +549,7 @@ void FrmMainTest::exitGuard() {
     if (afterRun) {
         runToCompletion(wizard, {"a.txt"});
     } else {
-        wizard.click(wizard->cmdNext);
+        wizard.click(wizard.ui.cmdNext);
         wizard.addFiles({"a.txt"});
     }
     const std::size_t before = wizard.messages.shown.size();
@@ -514,7 +557,7 @@ void FrmMainTest::exitGuard() {
     wizard.messages.setNextAnswer(answer);
 
     if (trigger == QLatin1String("exit")) {
-        wizard.click(wizard->cmdExit);
+        wizard.click(wizard.ui.cmdExit);
     } else {
         wizard->close();
     }
@@ -555,21 +598,21 @@ void FrmMainTest::guardDuringRun() {
     drives.write('c', "big.bin", QByteArray(64 * 1024, 'x') + QByteArray(3000, 'y'));
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({"big.bin"});
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
 
     bool runningWhenAsked = false;
     wizard.messages.setNextAnswer(answer);
     QTimer::singleShot(0, wizard.window.get(), [&] {
-        runningWhenAsked = !wizard->cmdNext->isEnabled() && !wizard->module().BackupTaken;
+        runningWhenAsked = !wizard.ui.cmdNext->isEnabled() && !wizard->module().BackupTaken;
         if (trigger == QLatin1String("exit")) {
-            wizard.click(wizard->cmdExit);
+            wizard.click(wizard.ui.cmdExit);
         } else {
             wizard->close();
         }
     });
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
 
     QVERIFY(runningWhenAsked);
     QCOMPARE(wizard.messages.titles(), (QStringList{"Really exit?", "Archiving complete"}));
@@ -584,12 +627,12 @@ void FrmMainTest::signalDuringRunCleansUpAndEnds() {
     drives.write('c', "second.bin", QByteArray(4096, 'z'));
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     wizard.addFiles({"big.bin", "second.bin"});
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
 
     QTimer::singleShot(0, wizard.window.get(), [] { std::raise(SIGTERM); });
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
 
     QCOMPARE(wizard.endings, 1);
     QCOMPARE(wizard.endStatus, 128 + SIGTERM);
@@ -597,7 +640,7 @@ void FrmMainTest::signalDuringRunCleansUpAndEnds() {
     QVERIFY(!wizard->module().BackupTaken);
     QVERIFY(QDir(drives.root('c')).entryList(QDir::Files, QDir::Name) ==
             (QStringList{"big.bin", "second.bin"}));
-    QVERIFY(wizard->txtStatus->Text().ends_with(
+    QVERIFY(wizard.ui.txtStatus->Text().ends_with(
         "Error: the run was stopped by SIGTERM, so no backup file was written.\n"));
 }
 
@@ -632,7 +675,7 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
         QTest::mouseClick(box->button(pressYes ? QMessageBox::Yes : QMessageBox::No),
                           Qt::LeftButton);
     });
-    QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+    QTest::mouseClick(window.controls().cmdExit, Qt::LeftButton);
 
     QCOMPARE(text,
              QStringLiteral("You have not taken any backup yet. Are you sure you wish to exit?"));
@@ -665,7 +708,7 @@ void FrmMainTest::wholeRunWritesKnownArchive() {
     const test::ShownMessage& done = wizard.messages.shown.back();
     QCOMPARE(done.icon, MessageIcon::Information);
     QVERIFY(done.prompt.contains(QStringLiteral("copy 'c:\\backup.bup' to a safe location")));
-    const std::string& log = wizard->txtStatus->Text();
+    const std::string& log = wizard.ui.txtStatus->Text();
     QVERIFY(log.find("Reading 'c:\\abra.txt'... done\n") != std::string::npos);
     QVERIFY(log.find("a\t97\t5\t\t0\n") != std::string::npos);
     QVERIFY(log.find("Original size: \t12 bytes\rZipped size: \t3 bytes\rCompression: \t75%\r") !=
@@ -692,18 +735,18 @@ void FrmMainTest::wholeRunMatchesConsoleHost() {
 
     Wizard wizard(drives);
     QVERIFY(wizard.show());
-    wizard.click(wizard->cmdNext);
-    test::doubleClickRow(wizard->dirDirectories, test::rowOf(wizard->dirDirectories, "src"));
-    QCOMPARE(wizard->fleFiles->ListCount(), 3);
-    test::clickRow(wizard->fleFiles, 0);
-    test::clickRow(wizard->fleFiles, 2, Qt::ShiftModifier);
-    wizard.click(wizard->cmdAdd);
+    wizard.click(wizard.ui.cmdNext);
+    test::doubleClickRow(wizard.ui.dirDirectories, test::rowOf(wizard.ui.dirDirectories, "src"));
+    QCOMPARE(wizard.ui.fleFiles->ListCount(), 3);
+    test::clickRow(wizard.ui.fleFiles, 0);
+    test::clickRow(wizard.ui.fleFiles, 2, Qt::ShiftModifier);
+    wizard.click(wizard.ui.cmdAdd);
     QCOMPARE(wizard.listed(),
              (QStringList{"c:\\src\\.hidden", "c:\\src\\Letter.txt", "c:\\src\\noise.bin"}));
-    wizard.click(wizard->cmdNext);
-    test::doubleClickRow(wizard->dirBackupDirectories,
-                         test::rowOf(wizard->dirBackupDirectories, "out"));
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
+    test::doubleClickRow(wizard.ui.dirBackupDirectories,
+                         test::rowOf(wizard.ui.dirBackupDirectories, "out"));
+    wizard.click(wizard.ui.cmdNext);
     QVERIFY(wizard->module().BackupTaken);
 
     QStringList arguments{"--raw-log", "--quiet", "--dest", drives.root('c') + "/cli"};
@@ -721,7 +764,7 @@ void FrmMainTest::wholeRunMatchesConsoleHost() {
     const QByteArray archive = readAll(drives.root('c') + "/out/backup.bup");
     QVERIFY(!archive.isEmpty());
     QCOMPARE(archive, readAll(drives.root('c') + "/cli/backup.bup"));
-    QCOMPARE(QByteArray::fromStdString(wizard->txtStatus->Text()), cli.readAllStandardOutput());
+    QCOMPARE(QByteArray::fromStdString(wizard.ui.txtStatus->Text()), cli.readAllStandardOutput());
 #endif
 }
 
@@ -732,18 +775,18 @@ void FrmMainTest::enterNeverChangesListOnceRunStarted() {
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
-    wizard.click(wizard->cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     // On page 1 Enter presses the default button.
-    test::clickRow(wizard->fleFiles, test::rowOf(wizard->fleFiles, "a.txt"));
-    QTest::keyClick(wizard->fleFiles, Qt::Key_Return);
+    test::clickRow(wizard.ui.fleFiles, test::rowOf(wizard.ui.fleFiles, "a.txt"));
+    QTest::keyClick(wizard.ui.fleFiles, Qt::Key_Return);
     QCOMPARE(wizard.listed(), QStringList{"c:\\a.txt"});
-    test::clickRow(wizard->fleFiles, test::rowOf(wizard->fleFiles, "b.txt"));
-    wizard.click(wizard->cmdNext);
-    wizard.click(wizard->cmdNext);
+    test::clickRow(wizard.ui.fleFiles, test::rowOf(wizard.ui.fleFiles, "b.txt"));
+    wizard.click(wizard.ui.cmdNext);
+    wizard.click(wizard.ui.cmdNext);
     QVERIFY(wizard->module().BackupTaken);
 
     for (QWidget* target :
-         {static_cast<QWidget*>(wizard.window.get()), static_cast<QWidget*>(wizard->txtStatus),
+         {static_cast<QWidget*>(wizard.window.get()), static_cast<QWidget*>(wizard.ui.txtStatus),
           QApplication::focusWidget()}) {
         if (target == nullptr) continue;
         QTest::keyClick(target, Qt::Key_Return);

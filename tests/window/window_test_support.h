@@ -136,7 +136,7 @@ class Wizard {
 public:
     explicit Wizard(const TempDrives& drives) : Wizard(drives.table()) {}
     explicit Wizard(platform::DriveTable table)
-        : window(std::make_unique<frmMain>(std::move(table), messages)) {
+        : window(std::make_unique<frmMain>(std::move(table), messages)), ui(window->controls()) {
         window->setEndProgram([this](int status) {
             ++endings;
             endStatus = status;
@@ -156,16 +156,16 @@ public:
     // Page 1 with the named files of the open source folder added.
     void addFiles(const QStringList& names) {
         for (const QString& name : names) {
-            const int row = rowOf(window->fleFiles, name);
+            const int row = rowOf(ui.fleFiles, name);
             QVERIFY2(row >= 0, qPrintable(name));
-            doubleClickRow(window->fleFiles, row);
+            doubleClickRow(ui.fleFiles, row);
         }
     }
 
     QStringList listed() const {
         QStringList result;
-        for (std::int16_t i = 0; i < window->lstFiles->ListCount(); ++i) {
-            result << QString::fromStdString(window->lstFiles->List(i));
+        for (std::int16_t i = 0; i < ui.lstFiles->ListCount(); ++i) {
+            result << QString::fromStdString(ui.lstFiles->List(i));
         }
         return result;
     }
@@ -174,6 +174,7 @@ public:
     int endings = 0;
     int endStatus = -1;  // the status of the last ending
     std::unique_ptr<frmMain> window;
+    const FrmMainUi& ui;  // the window's controls, by their names
 };
 
 }  // namespace stowbin::window::test

@@ -1,0 +1,57 @@
+// The controls of the wizard window, gathered in one place as a form
+// designer would: setupUi() makes each of them on its page, at its place,
+// with its texts, and sets the keyboard order. The handlers reach the
+// controls only through these names.
+#pragma once
+
+#include <array>
+
+#include "platform/drives.h"
+#include "window/controls/command_button.h"
+#include "window/controls/drive_list.h"
+#include "window/controls/file_list.h"
+#include "window/controls/folder_list.h"
+#include "window/controls/label.h"
+#include "window/controls/picture_box.h"
+#include "window/controls/sorted_list_box.h"
+#include "window/controls/status_pane.h"
+#include "window/controls/text_box.h"
+
+class QWidget;
+
+namespace stowbin::window {
+
+struct FrmMainUi {
+    CommandButton* cmdNext = nullptr;
+    CommandButton* cmdBack = nullptr;
+    CommandButton* cmdExit = nullptr;
+    std::array<PictureBox*, 3> conMain{};
+    Label* lblWelcome = nullptr;
+    Label* lblWarning = nullptr;
+    PictureBox* pctVarnek = nullptr;
+    Label* lblAuthor = nullptr;
+    PictureBox* pctDorsk = nullptr;
+    Label* Label1 = nullptr;
+    Label* lblFileSelector = nullptr;
+    DriveList* drvDrives = nullptr;
+    FileList* fleFiles = nullptr;
+    FolderList* dirDirectories = nullptr;
+    CommandButton* cmdAdd = nullptr;
+    CommandButton* cmdRemove = nullptr;
+    SortedListBox* lstFiles = nullptr;
+    Label* lblSelect = nullptr;
+    DriveList* drvBackupDrives = nullptr;
+    FolderList* dirBackupDirectories = nullptr;
+    TextBox* txtFileName = nullptr;
+    Label* lblCurrentFileProgressH = nullptr;
+    Label* lblCurrentFileProgress = nullptr;
+    Label* lblCurrentFileProgressP = nullptr;
+    StatusPane* txtStatus = nullptr;
+
+    // Makes the controls as children of the window, which owns them. The
+    // drive and file lists keep a reference to the drive table, so it must
+    // outlive the window.
+    void setupUi(QWidget* form, const platform::DriveTable& drives);
+};
+
+}  // namespace stowbin::window
