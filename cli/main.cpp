@@ -1,4 +1,4 @@
-// stowbin-cli: archives the files named on the command line.
+// stowbin-cli: archives the files named on the command line or in lists.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,8 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "cli/console_host.h"
+#include "cli/file_list.h"
 #include "engine/mod_main.h"
 #include "platform/drives.h"
 #include "platform/interrupts.h"
@@ -16,21 +20,10 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: stowbin-cli [--dest FOLDER] [--name NAME] [--raw-log] [--quiet] FILE...\n"
-    "\n"
-    "Packs the FILEs, in the order given, into FOLDER/NAME (default: the home\n"
-    "folder and backup.bup) as a bare Huffman-coded bit stream.\n"
-    "Nothing can ever be restored from the archive.\n"
-    "\n"
-    "  --dest FOLDER  the folder the archive is written to\n"
-    "  --name NAME    the archive's file name\n"
-    "  --raw-log      write the log's carriage returns as they are\n"
-    "  --quiet        no progress bar on standard error\n"
-    "  --help         show this text\n";
+constexpr std::size_t kMaxFiles = 32767;
 
-int usageError(const char* problem) {
-    std::fprintf(stderr, "stowbin-cli: %s\n%s", problem, kUsage);
+int usageError(const std::string& problem) {
+    std::fputs(stowbin::cli::UsageErrorText(problem).c_str(), stderr);
     return 2;
 }
 
@@ -68,44 +61,39 @@ int main(int argc, char** argv) {
     std::error_code noFolder;
     const std::filesystem::path workingFolder = std::filesystem::current_path(noFolder);
 
+    auto parsed = stowbin::cli::ParseCommandLine(argc, argv);
+    if (const auto* early = std::get_if<stowbin::cli::EarlyExit>(&parsed)) {
+        std::fputs(early->text.c_str(), early->status == 0 ? stdout : stderr);
+        return early->status;
+    }
+    auto& line = std::get<stowbin::cli::CommandLine>(parsed);
+    // The listed paths follow the command line's FILEs.
+    std::vector<std::string> paths = std::move(line.files);
+    for (const std::string& list : line.fileLists)
+        if (const auto problem = stowbin::cli::ReadFileList(list, line.nullSeparated ? '\0' : '\n',
+                                                            kMaxFiles, paths))
+            return usageError(*problem);
+
     stowbin::cli::ConsoleOptions options;
-    std::string destination;
-    bool quiet = false;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!optionsEnded && (arg == "--dest" || arg == "--name")) {
-            if (i + 1 >= argc) return usageError((arg + " needs a value").c_str());
-            (arg == "--dest" ? destination : options.fileName) = argv[++i];
-        } else if (!optionsEnded && arg == "--raw-log") {
-            options.rawLog = true;
-        } else if (!optionsEnded && arg == "--quiet") {
-            quiet = true;
-        } else if (!optionsEnded && arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return usageError(("unknown option " + arg).c_str());
-        } else {
-            const auto platformPath = drives.toPlatform(absolute(workingFolder, arg));
-            if (!platformPath && arg.find('\\') != std::string::npos)
-                return usageError(
-                    ("no drive path can name " + arg + ": it holds a backslash").c_str());
-            if (!platformPath) return usageError(("no drive holds " + arg).c_str());
-            options.files.push_back(*platformPath);
-        }
+    options.fileName = line.fileName;
+    options.rawLog = line.rawLog;
+    for (const std::string& path : paths) {
+        const auto platformPath = drives.toPlatform(absolute(workingFolder, path));
+        if (!platformPath && path.find('\\') != std::string::npos)
+            return usageError("no drive path can name " + path + ": it holds a backslash");
+        if (!platformPath) return usageError("no drive holds " + path);
+        options.files.push_back(*platformPath);
     }
     if (options.files.empty()) return usageError("no files given");
-    if (options.files.size() > 32767) return usageError("more than 32767 files given");
+    if (options.files.size() > kMaxFiles) return usageError("more than 32767 files given");
 
+    const std::string& destination = line.destination;
     const auto folder = destination.empty()
                             ? drives.toPlatform(drives.find('c')->root)
                             : drives.toPlatform(absolute(workingFolder, destination));
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;
-    options.progressBar = !quiet && isatty(STDERR_FILENO);
+    options.progressBar = !line.quiet && isatty(STDERR_FILENO);
 
     stowbin::cli::ConsoleHost host(std::move(options), stdout, stderr);
     if (stowbin::WouldOverwriteListedFile(host, drives)) {

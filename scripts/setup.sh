@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev
+    libgtest-dev libcli11-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xauth
     util-linux coreutils

@@ -1,0 +1,86 @@
+#include "cli/file_list.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace stowbin::cli {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
+    ~Descriptor() {
+        if (m_owned && m_fd >= 0) ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+    bool m_owned;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadFileList(const std::string& name, char separator,
+                                        std::size_t maxPaths, std::vector<std::string>& paths) {
+    const bool standardInput = name == "-";
+    const std::string list =
+        standardInput ? "the file list on standard input" : "the file list '" + name + "'";
+    const Descriptor fd(standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC),
+                        !standardInput);
+    if (fd.get() < 0) return "couldn't open " + list + ": " + std::strerror(errno);
+
+    // Only separators can make a list longer than this, and a list of
+    // nothing but separators must not keep us reading for ever.
+    const std::uint64_t maxBytes = std::uint64_t{maxPaths} * (kMaxListedPathBytes + 1);
+    const std::string tooMany = "more than " + std::to_string(maxPaths) + " files given";
+    std::uint64_t bytesRead = 0;
+    std::string path;
+    std::string buffer(std::size_t{1} << 16, '\0');
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return "couldn't read " + list + ": " + std::strerror(errno);
+        if (got == 0) break;
+        bytesRead += static_cast<std::uint64_t>(got);
+        if (bytesRead > maxBytes)
+            return list + " is longer than " + std::to_string(maxBytes) + " bytes";
+
+        const char* next = buffer.data();
+        const char* const end = next + got;
+        while (next != end) {
+            // Runs of separators are all a huge list can hold, so skip them cheaply.
+            if (path.empty())
+                while (next != end && *next == separator) ++next;
+            const char* stop = static_cast<const char*>(std::memchr(next, separator, end - next));
+            if (stop == nullptr) stop = end;
+            const std::size_t size = static_cast<std::size_t>(stop - next);
+            if (separator != '\0' && std::memchr(next, '\0', size) != nullptr)
+                return list + " holds a NUL byte; a NUL-separated list needs --null";
+            if (path.size() + size > kMaxListedPathBytes)
+                return "a path in " + list + " is longer than " +
+                       std::to_string(kMaxListedPathBytes) + " bytes";
+            path.append(next, size);
+            if (stop == end) break;
+            next = stop + 1;
+            if (path.empty()) continue;
+            if (paths.size() >= maxPaths) return tooMany;
+            paths.push_back(std::move(path));
+            path.clear();
+        }
+    }
+    if (!path.empty()) {
+        if (paths.size() >= maxPaths) return tooMany;
+        paths.push_back(std::move(path));
+    }
+    return std::nullopt;
+}
+
+}  // namespace stowbin::cli
