@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Times stowbin-cli against the two-copy floor (cp src staging && cp staging
-# archive && rm staging) and zstd -1 -T1 on text-like, random and binary data,
-# and prints the medians, the ratios and their goals. See bench/README.md.
+# archive && rm staging), zstd -1 -T0 and zstd -1 -T1 on text-like, random
+# and binary data, on all cores and optionally pinned to a core list, and
+# prints median wall and CPU times, peak memory, the ratios and their goals.
+# See bench/README.md.
 set -euo pipefail
 export LC_ALL=C
 
 usage() {
     cat <<'EOF'
 usage: bench/run.sh [--size SIZE] [--runs N] [--work DIR] [--sets LIST]
+                    [--cores LIST] [--two-cores]
                     [--many-files] [--memory] [--huge] [--all]
 
   --size SIZE    size of each data set, e.g. 16M, 256M, 1G    (STOWBIN_BENCH_SIZE, 256M)
@@ -15,10 +18,13 @@ usage: bench/run.sh [--size SIZE] [--runs N] [--work DIR] [--sets LIST]
   --work DIR     data and output folder, data reused between runs
                  (STOWBIN_BENCH_DIR, ${TMPDIR:-/tmp}/stowbin-bench)
   --sets LIST    comma-separated data sets out of text,random,binary (all three)
+  --cores LIST   run every timed command under taskset -c LIST (e.g. 0,1 or 0-3);
+                 default: all the cores the script may use, no taskset
+  --two-cores    a second pass pinned to the first two of those cores
   --many-files   10,000 and 1,000 files of 4 KiB against cat of the same files
   --memory       peak resident memory on 16 MiB and 2 GiB inputs
   --huge         a 4 GiB input (generated, deleted afterwards)
-  --all          all three of the above
+  --all          all three of the above (run in the first pass only)
 
   STOWBIN_CLI            the stowbin-cli to time (default build/release/cli/stowbin-cli,
                          built with the release preset when missing)
@@ -35,6 +41,7 @@ size=${STOWBIN_BENCH_SIZE:-256M}
 runs=${STOWBIN_BENCH_RUNS:-5}
 work=${STOWBIN_BENCH_DIR:-${TMPDIR:-/tmp}/stowbin-bench}
 sets=text,random,binary
+cores= two_cores=0
 many=0 memory=0 huge=0
 
 while (($#)); do
@@ -43,6 +50,8 @@ while (($#)); do
         --runs) runs=$2; shift ;;
         --work) work=$2; shift ;;
         --sets) sets=$2; shift ;;
+        --cores) cores=$2; shift ;;
+        --two-cores) two_cores=1 ;;
         --many-files) many=1 ;;
         --memory) memory=1 ;;
         --huge) huge=1 ;;
@@ -74,11 +83,74 @@ window=${STOWBIN_WINDOW_BENCH:-}
 # The release build's window host, when it was built.
 [[ -z ${STOWBIN_WINDOW_BENCH+set} && -x $repo/build/release/bench/window_bench ]] &&
     window=$repo/build/release/bench/window_bench
+[[ -n $window ]] && export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 command -v zstd >/dev/null || die "zstd is not installed"
+
+# --- cores --------------------------------------------------------------------
+
+# cpu_list [taskset -c LIST]: the canonical list of cores a process may use.
+cpu_list() { "$@" sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status; }
+# cpu_count LIST: the number of cores in a list such as 0-3,8.
+cpu_count() {
+    local n=0 part
+    local -a parts
+    IFS=, read -r -a parts <<<"$1"
+    for part in "${parts[@]}"; do
+        if [[ $part == *-* ]]; then n=$((n + ${part#*-} - ${part%-*} + 1)); else n=$((n + 1)); fi
+    done
+    echo "$n"
+}
+# first_two LIST: the first two cores of a list, as "A,B".
+first_two() {
+    local part a b
+    local -a parts picked=()
+    IFS=, read -r -a parts <<<"$1"
+    for part in "${parts[@]}"; do
+        a=${part%-*} b=${part#*-}
+        while ((a <= b && ${#picked[@]} < 2)); do picked+=("$a"); a=$((a + 1)); done
+    done
+    ((${#picked[@]} == 2)) || return 1
+    echo "${picked[0]},${picked[1]}"
+}
+
+command -v taskset >/dev/null || [[ -z $cores && $two_cores == 0 ]] || die "taskset is not installed"
+all_cores=$(cpu_list)
+# Each pass is a core list and a name; an empty list means all cores, no taskset.
+pass_lists=() pass_names=()
+add_pass() {  # add_pass LIST ('' for all cores)
+    local list=$1 name
+    if [[ -n $list ]]; then
+        list=$(cpu_list taskset -c "$list" 2>/dev/null) || die "bad core list '$1'"
+        [[ $list == "$all_cores" ]] && list=
+    fi
+    local i
+    for ((i = 0; i < ${#pass_lists[@]}; i++)); do [[ ${pass_lists[i]} == "$list" ]] && return 0; done
+    if [[ -z $list ]]; then
+        name="all cores"
+    elif (($(cpu_count "$list") == 2)); then
+        name="2 cores"
+    else
+        name="cores $list"
+    fi
+    pass_lists+=("$list") pass_names+=("$name")
+}
+add_pass "$cores"
+if ((two_cores)); then
+    two=$(first_two "$all_cores") || die "--two-cores needs at least two cores (have $all_cores)"
+    add_pass "$two"
+fi
+describe_pass() {  # describe_pass I
+    local list=${pass_lists[$1]}
+    if [[ -z $list ]]; then
+        echo "${pass_names[$1]}: $all_cores ($(cpu_count "$all_cores")), no taskset"
+    else
+        echo "${pass_names[$1]}: $list ($(cpu_count "$list")), taskset -c $list"
+    fi
+}
 
 # --- data sets and helpers ---------------------------------------------------
 
-for tool in gen_text maxrss; do
+for tool in gen_text runstat; do
     if [[ ! -x $work/bin/$tool || $here/$tool.cpp -nt $work/bin/$tool ]]; then
         g++ -O2 -std=c++20 -o "$work/bin/$tool" "$here/$tool.cpp" || die "cannot build $tool"
     fi
@@ -114,85 +186,112 @@ dataset() {  # dataset KIND BYTES: prints the path, making the file when missing
 
 clean_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
 
-# Peak resident memory in KiB of one run, through GNU time when installed.
-# (A python3 wrapper would not do: getrusage counts the interpreter's pages
-# that the child holds between fork and exec.)
-rss_of() {
-    clean_out
-    if [[ -x /usr/bin/time ]]; then
-        /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"
-    else
-        "$work/bin/maxrss" "$work/rss" "$@" >/dev/null 2>"$work/stderr"
-    fi && cat "$work/rss"
+# cmd_KIND FILE...: the command line of one measured command in cmd, "--then"
+# between commands run one after another, and where its standard output goes
+# in sink. The floor runs as three commands without a shell, so that only cp
+# and rm are counted.
+declare -A title=([stowbin]=stowbin-cli [floor]="two-copy floor" [zstd0]="zstd -1 -T0"
+    [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat")
+cmd=() sink=/dev/null
+cmd_stowbin() { cmd=("$cli" --quiet --dest "$out" "$@") sink=/dev/null; }
+cmd_window() { cmd=("$window" --quiet --dest "$out" "$@") sink=/dev/null; }
+cmd_floor() {
+    cmd=(cp "$1" "$out/staging" --then cp "$out/staging" "$out/archive" --then rm "$out/staging")
+    sink=/dev/null
 }
+cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
+cmd_zstd1() { cmd=(zstd -1 -T1 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
+cmd_cat() { cmd=(cat "$@") sink=$out/cat.out; }
 
-# The programs' standard error (the completion message) goes to WORK/stderr,
-# shown only when a run fails.
+# measure KIND FILE...: one run of KIND under the current pass's taskset
+# through runstat; sets s_wall, s_cpu (user + sys, seconds) and s_rss (KiB).
+# The programs' standard error goes to WORK/stderr, shown only when a run fails.
+pin=()
 failed() { cat "$work/stderr" >&2; die "$1 failed (status $2)"; }
-run_stowbin() { "$cli" --quiet --dest "$out" "$@" >/dev/null 2>"$work/stderr" || failed stowbin-cli $?; }
-run_window() {
-    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$window" --quiet --dest "$out" "$@" \
-        >/dev/null 2>"$work/stderr" || failed "$window" $?
-}
-stowbin_rss() { rss_of "$cli" --quiet --dest "$out" "$@" || failed "stowbin-cli (memory probe)" $?; }
-run_floor() { cp "$1" "$out/staging" && cp "$out/staging" "$out/archive" && rm "$out/staging"; }
-run_zstd() { zstd -1 -T1 -q -f -o "$out/zstd.out" "$1"; }
-run_cat() { cat "$@" >"$out/cat.out"; }
-
-elapsed=
-timed() {
-    local t0=$EPOCHREALTIME
-    "$@"
-    local t1=$EPOCHREALTIME
-    elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
+s_wall= s_cpu= s_rss=
+measure() {
+    local kind=$1 user sys
+    shift
+    "cmd_$kind" "$@"
+    "${pin[@]}" "$work/bin/runstat" "$work/stat" "${cmd[@]}" >"$sink" 2>"$work/stderr" ||
+        failed "${title[$kind]}" $?
+    read -r s_wall user sys s_rss <"$work/stat"
+    s_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.4f", u + s }')
+    s_wall=$(awk -v w="$s_wall" 'BEGIN { printf "%.4f", w }')
 }
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -g |
     awk '{ v[NR] = $1 } END { printf "%.4f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # bench "KIND..." FILE...: warms the page cache, runs each KIND once untimed,
-# then ROUNDS (default: runs) interleaved timed rounds; medians land in med[KIND].
+# then ROUNDS (default: runs) interleaved timed rounds. Results per KIND:
+# med[KIND] and cpu[KIND] (median wall and CPU seconds), rss[KIND] (largest
+# peak RSS over the timed runs, KiB), per_run[KIND] ("wall/cpu" of each run).
 # warm=0 skips the untimed runs.
-declare -A med
+declare -A med cpu rss per_run
 bench() {
     local -a kinds
     read -r -a kinds <<<"$1"
     shift
     local kind i rounds=${rounds:-$runs} warm=${warm:-1}
-    local -A acc=()
+    local -A walls=() cpus=()
     cat "$@" >/dev/null
     if ((warm)); then
-        for kind in "${kinds[@]}"; do clean_out; "run_$kind" "$@"; done
+        for kind in "${kinds[@]}"; do clean_out; measure "$kind" "$@"; done
     fi
+    for kind in "${kinds[@]}"; do rss[$kind]=0 per_run[$kind]=; done
     for ((i = 0; i < rounds; i++)); do
         for kind in "${kinds[@]}"; do
             clean_out
-            timed "run_$kind" "$@"
-            acc[$kind]+="$elapsed "
+            measure "$kind" "$@"
+            walls[$kind]+="$s_wall " cpus[$kind]+="$s_cpu "
+            per_run[$kind]+=$(printf ' %.3f/%.3f' "$s_wall" "$s_cpu")
+            ((s_rss > rss[$kind])) && rss[$kind]=$s_rss
         done
     done
-    for kind in "${kinds[@]}"; do med[$kind]=$(median "${acc[$kind]}"); done
+    for kind in "${kinds[@]}"; do
+        med[$kind]=$(median "${walls[$kind]}") cpu[$kind]=$(median "${cpus[$kind]}")
+    done
     clean_out
 }
 
 # --- report -------------------------------------------------------------------
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# ratio A B: A / B to two decimals, "n/a" when B is zero.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "n/a"; else printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { v = k / 1024; printf "%.1f", (v < 0.05 && v > -0.05) ? 0 : v }'; }
-throughput() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / 1048576 / s }'; }
+throughput() { awk -v n="$1" -v s="$2" 'BEGIN { if (s + 0 == 0) print "n/a"; else printf "%.0f", n / 1048576 / s }'; }
 
 timings=() goals=()
-goal() {  # goal WORKLOAD VALUE UNIT OP LIMIT ISSUE
+goal() {  # goal WORKLOAD VALUE UNIT OP LIMIT
     local ok
-    ok=$(awk -v v="$2" -v op="$4" -v l="$5" \
-        'BEGIN { print ((op == "<=" && v <= l) || (op == ">=" && v >= l) || (op == "<" && v < l)) ? "ok" : "MISS" }')
-    goals+=("$(printf '%-46s %9s %-5s %2s %-5s %-5s #%s' "$1" "$2" "$3" "$4" "$5" "$3" "$6") $ok")
+    ok=$(awk -v v="$2" -v op="$4" -v l="$5" 'BEGIN {
+        if (v !~ /^-?[0-9.]+$/) { print "MISS"; exit }
+        print ((op == "<=" && v <= l) || (op == ">=" && v >= l) || (op == "<" && v < l)) ? "ok" : "MISS" }')
+    goals+=("$(printf '%-52s %9s %-3s %2s %-5s %-3s' "$1" "$2" "$3" "$4" "$5" "$3") $ok")
+}
+no_goal() {  # no_goal WORKLOAD VALUE UNIT NOTE
+    goals+=("$(printf '%-52s %9s %-3s %s' "$1" "$2" "$3" "$4")")
 }
 timing() {  # timing LABEL BYTES KIND...
-    local label=$1 n=$2 kind line
+    local label=$1 n=$2 kind
     shift 2
-    line=$(printf '%-22s' "$label")
-    for kind; do line+=$(printf '  %-8s %7.3f s %6s MiB/s' "$kind" "${med[$kind]}" "$(throughput "$n" "${med[$kind]}")"); done
-    timings+=("$line")
+    for kind; do
+        timings+=("$(printf '%-16s %-15s %8.3f %7s %8.3f %8s  %s' "$label" "${title[$kind]}" \
+            "${med[$kind]}" "$(throughput "$n" "${med[$kind]}")" "${cpu[$kind]}" "$(mib "${rss[$kind]}")" \
+            "${per_run[$kind]# }")")
+        label=
+    done
+}
+print_pass() {  # print_pass I: the tables of pass I, then empties them
+    echo "== $(describe_pass "$1")"
+    echo
+    printf '%-16s %-15s %8s %7s %8s %8s  %s\n' "Medians" "" "wall s" "MiB/s" "CPU s" "RSS MiB" "wall/CPU s of each run"
+    printf '%s\n' "${timings[@]}"
+    echo
+    printf '%-52s %9s %-3s %s\n' "Goals" measured "" "goal         verdict"
+    printf '%s\n' "${goals[@]}"
+    echo
+    timings=() goals=()
 }
 
 echo "Stowbin benchmark"
@@ -201,90 +300,97 @@ for v in STOWBIN_CLI STOWBIN_WINDOW_BENCH STOWBIN_BENCH_SIZE STOWBIN_BENCH_RUNS 
     [[ -n ${!v:-} ]] && echo "env:         $v=${!v}"
 done
 echo "machine:     $(nproc) cores ($(lscpu | sed -n 's/^Model name: *//p' | head -1)), $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((p = 0; p < ${#pass_lists[@]}; p++)); do
+    printf '%-13s%s\n' "$( ((p)) || echo 'cores:')" "$(describe_pass "$p")"
+done
 echo "stowbin-cli: $cli (commit $(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo none)$(git -C "$repo" diff --quiet HEAD -- 2>/dev/null || echo ', with local changes'))"
+[[ -n $window ]] && echo "window host: $window (QT_QPA_PLATFORM=$QT_QPA_PLATFORM)"
 echo "zstd:        $(zstd -V | grep -o 'v[0-9.]*')"
 echo "data:        text = generated words (Zipf vocabulary, punctuation, 72-column lines);"
 echo "             random = /dev/urandom; binary = files under /usr/bin and /usr/lib, sorted, concatenated"
-echo "method:      page cache warmed, one untimed run of each command, then $runs interleaved rounds; median wall time;"
-echo "             peak RSS from one more run ($([[ -x /usr/bin/time ]] && echo 'GNU time %M' || echo 'bench/maxrss.cpp, wait4'))"
+echo "method:      page cache warmed, one untimed run of each command, then $runs interleaved rounds;"
+echo "             median wall and median CPU (user+sys of the command and the children it waited for),"
+echo "             largest peak RSS of the timed runs; all from wait4 in bench/runstat.cpp"
 echo
 
 IFS=, read -r -a set_list <<<"$sets"
 text_speed=
-for kind in "${set_list[@]}"; do
-    f=$(dataset "$kind" "$bytes")
-    kinds=(stowbin floor zstd)
-    [[ $kind == text && -n $window ]] && kinds+=(window)
-    bench "${kinds[*]}" "$f"
-    rss=$(stowbin_rss "$f")
-    label="$kind $size"
-    timing "$label" "$bytes" "${kinds[@]}"
-    r=$(ratio "${med[stowbin]}" "${med[floor]}")
-    goal "$label: stowbin / two-copy floor" "$r" x "<=" 2.0 2
-    goal "$label: stowbin / two-copy floor" "$r" x "<=" 1.3 4
-    r=$(ratio "${med[zstd]}" "${med[stowbin]}")
-    if [[ $kind == random ]]; then
-        goals+=("$(printf '%-46s %9s %-5s (no goal)' "$label: zstd -1 / stowbin" "$r" x)")
-    else
-        goal "$label: zstd -1 / stowbin" "$r" x ">=" 2 4
-    fi
-    goal "$label: peak RSS of stowbin-cli" "$(mib "$rss")" MiB "<" 32 2
-    if [[ $kind == text ]]; then
-        text_speed=$(throughput "$bytes" "${med[stowbin]}")
-        if [[ -n $window ]]; then
-            r=$(ratio "${med[window]}" "${med[stowbin]}")
-            goal "$label: window host / stowbin-cli" "$r" x "<=" 1.3 3
-            goal "$label: window host / stowbin-cli" "$r" x "<=" 1.1 4
+for ((p = 0; p < ${#pass_lists[@]}; p++)); do
+    pass=${pass_names[p]}
+    if [[ -n ${pass_lists[p]} ]]; then pin=(taskset -c "${pass_lists[p]}"); else pin=(); fi
+    for kind in "${set_list[@]}"; do
+        f=$(dataset "$kind" "$bytes")
+        kinds=(stowbin floor zstd0 zstd1)
+        [[ $kind == text && -n $window ]] && kinds+=(window)
+        bench "${kinds[*]}" "$f"
+        label="$kind $size"
+        timing "$label" "$bytes" "${kinds[@]}"
+        goal "$label, $pass: CPU stowbin / CPU floor" "$(ratio "${cpu[stowbin]}" "${cpu[floor]}")" x "<=" 2.5
+        r=$(ratio "${med[stowbin]}" "${med[floor]}")
+        case $pass in
+            "2 cores") goal "$label, 2 cores: stowbin / floor, wall" "$r" x "<=" 1.25 ;;
+            "all cores") goal "$label, all cores: stowbin / floor, wall" "$r" x "<=" 0.6 ;;
+            *) no_goal "$label, $pass: stowbin / floor, wall" "$r" x "(goals are for 2 and all cores)" ;;
+        esac
+        goal "$label, $pass: stowbin / zstd -1 -T0, wall" "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "<=" 0.75
+        if [[ $kind == text && -n $window ]]; then
+            goal "$label, $pass: window host / stowbin-cli" "$(ratio "${med[window]}" "${med[stowbin]}")" x "<=" 1.1
         fi
-    fi
-done
-
-if ((many)); then
-    dir=$work/data/many-4k
-    if [[ $(find "$dir" -name 'f*' 2>/dev/null | wc -l) != 10000 ]]; then
-        echo "making 10,000 files of 4 KiB..." >&2
-        rm -rf "$dir" && mkdir -p "$dir"
-        "$work/bin/gen_text" $((10000 * 4096)) 7 | split -b 4096 -a 5 -d - "$dir/f"
-    fi
-    mapfile -t all < <(find "$dir" -name 'f*' | sort)
-    bench "stowbin cat" "${all[@]:0:1000}"
-    t1000=${med[stowbin]}
-    timing "1,000 x 4 KiB" $((1000 * 4096)) stowbin cat
-    goals+=("$(printf '%-46s %9s %-5s (shown for scaling)' "1,000 x 4 KiB: stowbin / cat" "$(ratio "${med[stowbin]}" "${med[cat]}")" x)")
-    bench "stowbin cat" "${all[@]}"
-    timing "10,000 x 4 KiB" $((10000 * 4096)) stowbin cat
-    goal "10,000 x 4 KiB: stowbin / cat" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "<=" 2 4
-    goal "stowbin 10,000 / 1,000 files (linear ~10x)" "$(ratio "${med[stowbin]}" "$t1000")" x "<=" 15 4
-fi
-
-if ((memory)); then
-    declare -A rss_at
-    for n in 16M 2G; do
-        f=$(dataset text "$(numfmt --from=iec $n)")
-        cat "$f" >/dev/null
-        rss_at[$n]=$(stowbin_rss "$f")
-        goal "text $n: peak RSS of stowbin-cli" "$(mib "${rss_at[$n]}")" MiB "<" 32 4
+        goal "$label, $pass: peak RSS of stowbin-cli" "$(mib "${rss[stowbin]}")" MiB "<" 32
+        [[ $kind == text && -z $text_speed ]] && text_speed=$(throughput "$bytes" "${med[stowbin]}")
     done
-    goal "peak RSS growth 16M -> 2G (the same)" "$(mib $((rss_at[2G] - rss_at[16M])))" MiB "<=" 2 4
-fi
 
-if ((huge)); then
-    n=$((4 << 30))
-    f=$(dataset text $n)
-    rounds=1 warm=0 bench "stowbin floor" "$f"
-    rss=$(stowbin_rss "$f")
-    rm -f "$f"
-    timing "text 4G" $n stowbin floor
-    goal "text 4G: stowbin / two-copy floor" "$(ratio "${med[stowbin]}" "${med[floor]}")" x "<=" 1.3 4
-    if [[ -n $text_speed ]]; then
-        goal "text 4G: throughput / text $size throughput" "$(ratio "$(throughput $n "${med[stowbin]}")" "$text_speed")" x ">=" 0.9 4
+    # The extra workloads run in the first pass only.
+    if ((p > 0)); then
+        print_pass "$p"
+        continue
     fi
-    goal "text 4G: peak RSS of stowbin-cli" "$(mib "$rss")" MiB "<" 32 4
-fi
 
+    if ((many)); then
+        dir=$work/data/many-4k
+        if [[ $(find "$dir" -name 'f*' 2>/dev/null | wc -l) != 10000 ]]; then
+            echo "making 10,000 files of 4 KiB..." >&2
+            rm -rf "$dir" && mkdir -p "$dir"
+            "$work/bin/gen_text" $((10000 * 4096)) 7 | split -b 4096 -a 5 -d - "$dir/f"
+        fi
+        mapfile -t all < <(find "$dir" -name 'f*' | sort)
+        bench "stowbin cat" "${all[@]:0:1000}"
+        t1000=${med[stowbin]}
+        timing "1,000 x 4 KiB" $((1000 * 4096)) stowbin cat
+        no_goal "1,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "(shown for scaling)"
+        bench "stowbin cat" "${all[@]}"
+        timing "10,000 x 4 KiB" $((10000 * 4096)) stowbin cat
+        goal "10,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "<=" 2
+        goal "stowbin 10,000 / 1,000 files (linear ~10x)" "$(ratio "${med[stowbin]}" "$t1000")" x "<=" 15
+    fi
+
+    if ((memory)); then
+        declare -A rss_at
+        for n in 16M 2G; do
+            f=$(dataset text "$(numfmt --from=iec $n)")
+            cat "$f" >/dev/null
+            clean_out
+            measure stowbin "$f"
+            rss_at[$n]=$s_rss
+            clean_out
+            goal "text $n, $pass: peak RSS of stowbin-cli" "$(mib "${rss_at[$n]}")" MiB "<" 32
+        done
+        goal "peak RSS growth 16M -> 2G (the same)" "$(mib $((rss_at[2G] - rss_at[16M])))" MiB "<=" 2
+    fi
+
+    if ((huge)); then
+        n=$((4 << 30))
+        f=$(dataset text $n)
+        rounds=1 warm=0 bench "stowbin floor" "$f"
+        rm -f "$f"
+        timing "text 4G" $n stowbin floor
+        goal "text 4G, $pass: stowbin / floor, wall" "$(ratio "${med[stowbin]}" "${med[floor]}")" x "<=" 1.3
+        goal "text 4G, $pass: CPU stowbin / CPU floor" "$(ratio "${cpu[stowbin]}" "${cpu[floor]}")" x "<=" 2.5
+        if [[ -n $text_speed ]]; then
+            goal "text 4G: throughput / text $size throughput" "$(ratio "$(throughput $n "${med[stowbin]}")" "$text_speed")" x ">=" 0.9
+        fi
+        goal "text 4G, $pass: peak RSS of stowbin-cli" "$(mib "${rss[stowbin]}")" MiB "<" 32
+    fi
+    print_pass "$p"
+done
 rm -rf "$out"
-echo "Median wall times"
-printf '%s\n' "${timings[@]}"
-echo
-printf '%-46s %9s %-5s %s\n' "Goals" measured "" "goal         verdict"
-printf '%s\n' "${goals[@]}"
