@@ -1,12 +1,15 @@
 // The wizard window: layout, start state, navigation, the exit guard and a
 // whole run, driven through its real widgets.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
+#include <functional>
 
 #include "engine/mod_main.h"
 #include "window/controls/label.h"
@@ -39,6 +42,40 @@ void runToCompletion(Wizard& wizard, const QStringList& names) {
     wizard.click(wizard.ui.cmdNext);
     wizard.click(wizard.ui.cmdNext);
 }
+
+// Answers the next real message box once it is up. The box runs an event
+// loop of its own, so the answer is given from inside it: a timer looks for
+// the box again and again until it is shown or the deadline passes, and the
+// test checks afterwards that it was found.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::function<void(QMessageBox*)> answer,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10))
+        : m_answer(std::move(answer)), m_deadline(timeout) {
+        m_timer.setInterval(std::chrono::milliseconds(10));
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+    bool answered() const { return m_answered; }
+
+private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            m_timer.stop();
+            m_answered = true;
+            m_answer(box);
+        } else if (m_deadline.hasExpired()) {
+            m_timer.stop();
+        }
+    }
+
+    std::function<void(QMessageBox*)> m_answer;
+    QDeadlineTimer m_deadline;
+    QTimer m_timer;
+    bool m_answered = false;
+};
 
 }  // namespace
 
@@ -665,9 +702,7 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool yesIsDefault = false;
-    QTimer::singleShot(0, &window, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
+    const MessageBoxAnswerer exitBox([&](QMessageBox* box) {
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
@@ -677,6 +712,7 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     });
     QTest::mouseClick(window.controls().cmdExit, Qt::LeftButton);
 
+    QVERIFY(exitBox.answered());
     QCOMPARE(text,
              QStringLiteral("You have not taken any backup yet. Are you sure you wish to exit?"));
     QCOMPARE(title, QStringLiteral("Really exit?"));
@@ -686,11 +722,14 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     QVERIFY(window.isVisible());
     window.setEndProgram([](int) {});
     // Closing before any run asks again; the box is answered Yes so the window goes.
-    QTimer::singleShot(0, &window, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Yes)->click();
+    QString closeText;
+    const MessageBoxAnswerer closeBox([&closeText](QMessageBox* box) {
+        closeText = box->text();
+        box->button(QMessageBox::Yes)->click();
     });
     window.close();
+    QVERIFY(closeBox.answered());
+    QCOMPARE(closeText, text);
     QVERIFY(!window.isVisible());
 }
 
