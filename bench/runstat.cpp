@@ -25,7 +25,9 @@
 
 namespace {
 
-double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+}
 
 double now() {
     timespec t{};
@@ -37,7 +39,8 @@ double now() {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fputs("usage: runstat OUTFILE COMMAND [ARG...] [--then COMMAND [ARG...]]...\n", stderr);
+        std::fputs("usage: runstat OUTFILE COMMAND [ARG...] [--then COMMAND [ARG...]]...\n",
+                   stderr);
         return 2;
     }
     // Split argv[2..] at each "--then" into null-terminated command lines.
@@ -87,8 +90,7 @@ int main(int argc, char** argv) {
     const double wall = now() - start;
 
     std::FILE* out = std::fopen(argv[1], "w");
-    if (out == nullptr ||
-        std::fprintf(out, "%.6f %.6f %.6f %ld\n", wall, user, sys, maxrss) < 0 ||
+    if (out == nullptr || std::fprintf(out, "%.6f %.6f %.6f %ld\n", wall, user, sys, maxrss) < 0 ||
         std::fclose(out) != 0) {
         std::perror(argv[1]);
         return 1;
