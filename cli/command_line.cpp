@@ -1,15 +1,17 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 namespace stowbin::cli {
 
-const char* const kUsage =
+namespace {
+
+constexpr const char* kUsage =
     "usage: stowbin-cli [--dest FOLDER] [--name NAME] [--raw-log] [--quiet]\n"
-    "                   [--files-from LIST [--null]] [--] FILE...\n"
+    "                   [--files-from LIST [--null]] [--] [FILE...]\n"
     "       stowbin-cli --help | --version\n"
     "\n"
     "Packs the FILEs, in the order given, into FOLDER/NAME (default: the home\n"
@@ -27,12 +29,6 @@ const char* const kUsage =
     "  --version          show the program's version\n"
     "  --help             show this text\n"
     "  --                 end the options: every argument after it is a FILE\n";
-
-std::string UsageErrorText(const std::string& problem) {
-    return "stowbin-cli: " + problem + "\n" + kUsage;
-}
-
-namespace {
 
 // The options that take a value, and what that value names.
 struct ValueOption {
@@ -62,8 +58,7 @@ std::optional<EarlyExit> emptyInlineValue(int argc, const char* const* argv) {
                 ++i;  // the value, whatever it looks like
                 break;
             }
-            if (arg.starts_with(option.name) && arg.substr(std::strlen(option.name)) == "=")
-                return emptyValue(option);
+            if (arg == std::string(option.name) + "=") return emptyValue(option);
         }
     }
     return std::nullopt;
@@ -110,15 +105,21 @@ std::variant<CommandLine, EarlyExit> ParseCommandLine(int argc, const char* cons
         return usageError(error.what());
     }
     // The extras also hold the "--" that ended the options.
-    for (const std::string& extra : app.remaining())
-        if (extra != "--") return usageError("unknown option " + extra);
+    const std::vector<std::string> extras = app.remaining();
+    const auto unknown =
+        std::ranges::find_if(extras, [](const std::string& extra) { return extra != "--"; });
+    if (unknown != extras.end()) return usageError("unknown option " + *unknown);
 
     const auto& [dest, name, files] = kValueOptions;
     if (app.count(dest.name) > 0 && line.destination.empty()) return emptyValue(dest);
     if (line.fileName.empty()) return emptyValue(name);
-    for (const std::string& list : line.fileLists)
-        if (list.empty()) return emptyValue(files);
+    if (std::ranges::any_of(line.fileLists, [](const std::string& list) { return list.empty(); }))
+        return emptyValue(files);
     return line;
+}
+
+std::string UsageErrorText(const std::string& problem) {
+    return "stowbin-cli: " + problem + "\n" + kUsage;
 }
 
 }  // namespace stowbin::cli

@@ -1,4 +1,4 @@
-// stowbin-cli's command line: its options and FILEs, and the usage text.
+// stowbin-cli's command line: its options and FILEs, and its usage errors.
 #pragma once
 
 #include <string>
@@ -6,8 +6,6 @@
 #include <vector>
 
 namespace stowbin::cli {
-
-extern const char* const kUsage;
 
 struct CommandLine {
     std::string destination;  // native path as given; empty for the home folder

@@ -69,10 +69,11 @@ int main(int argc, char** argv) {
     auto& line = std::get<stowbin::cli::CommandLine>(parsed);
     // The listed paths follow the command line's FILEs.
     std::vector<std::string> paths = std::move(line.files);
-    for (const std::string& list : line.fileLists)
-        if (const auto problem = stowbin::cli::ReadFileList(list, line.nullSeparated ? '\0' : '\n',
-                                                            kMaxFiles, paths))
-            return usageError(*problem);
+    for (const std::string& list : line.fileLists) {
+        const auto problem =
+            stowbin::cli::ReadFileList(list, line.nullSeparated ? '\0' : '\n', kMaxFiles, paths);
+        if (problem) return usageError(*problem);
+    }
 
     stowbin::cli::ConsoleOptions options;
     options.fileName = line.fileName;

@@ -132,6 +132,14 @@ TEST_F(StowbinCli, VersionIsTheProjectVersion) {
     EXPECT_FALSE(home.exists("backup.bup"));
 }
 
+TEST_F(StowbinCli, ArgumentsAfterTheDoubleDashAreFiles) {
+    const auto result = cli({"--", "--files-from", "-", "--version"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    for (const char* name : {"--files-from", "-", "--version"})
+        EXPECT_NE(result.out.find(std::string("\\") + name + "'\n"), std::string::npos) << name;
+    EXPECT_EQ(result.err, "Error\nNothing could be read, so no backup file was written.\n");
+}
+
 // A list given to --files-from, and the command line's FILEs that the same
 // run must equal: paths are relative to the home folder.
 struct ListCase {
@@ -304,7 +312,7 @@ TEST_F(FilesFrom, AnUnreadableListIsAUsageError) {
     }
 }
 
-// Regression: endless input must end the run, not keep it reading.
+// Endless input ends the run at once instead of being read for ever.
 TEST_F(FilesFrom, EndlessListsEndTheRun) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/dev/zero", "the file list '/dev/zero' is longer than 134213632 bytes"},
