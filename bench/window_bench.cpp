@@ -3,10 +3,20 @@
 // painted: bench/run.sh times it against stowbin-cli.
 //
 //     QT_QPA_PLATFORM=offscreen window_bench [--dest FOLDER] [--name NAME] [--quiet] FILE...
+//
+// With --add it times instead the file list of page 1 on a new folder of
+// COUNT files (default 32767), all of them selected: the add button listing
+// them all, the add button again finding each one listed, and the remove
+// button taking them all out, each until the window has caught up.
+//
+//     QT_QPA_PLATFORM=offscreen window_bench --add [COUNT]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,11 +62,53 @@ std::string platformPath(const platform::DriveTable& drives, const std::string& 
     return *path;
 }
 
+// Presses the button and lets the window lay out and paint what changed.
+double secondsToPress(QAbstractButton* button) {
+    QElapsedTimer timer;
+    timer.start();
+    button->click();
+    QApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+int addBench(const platform::DriveTable& drives, int count) {
+    QTemporaryDir folder;
+    for (int i = 0; i < count; ++i) {
+        QFile file(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "window_bench: cannot write in %s\n", qPrintable(folder.path()));
+            return 2;
+        }
+    }
+
+    ClosingMessages messages;
+    window::frmMain wizard(drives, messages);
+    wizard.setEndProgram([](int) { std::_Exit(1); });
+    wizard.show();
+    const window::FrmMainUi& ui = wizard.controls();
+    ui.cmdNext->click();
+    ui.dirDirectories->setPath(platformPath(drives, folder.path().toStdString()));
+    ui.fleFiles->selectAll();
+    QApplication::processEvents();
+
+    const double added = secondsToPress(ui.cmdAdd);
+    const int listed = ui.lstFiles->ListCount();
+    const double again = secondsToPress(ui.cmdAdd);
+    ui.lstFiles->selectAll();
+    const double removed = secondsToPress(ui.cmdRemove);
+    std::fprintf(
+        stderr, "%d files: add %.3f s (%d listed), add again %.3f s, remove all %.3f s (%d left)\n",
+        ui.fleFiles->ListCount(), added, listed, again, removed, ui.lstFiles->ListCount());
+    return listed == count && ui.lstFiles->ListCount() == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const platform::DriveTable drives = platform::DriveTable::fromSystem();
+    if (argc >= 2 && std::string(argv[1]) == "--add")
+        return addBench(drives, argc >= 3 ? std::atoi(argv[2]) : 32767);
     std::string folder = drives.find('c')->root;
     std::string name = "backup.bup";
     std::vector<std::string> files;

@@ -3,12 +3,12 @@
 #include "window/frm_main.h"
 
 namespace stowbin::window {
-
-// Equal means the same bytes: case counts, and nothing is trimmed.
+// Equal means the same bytes: case counts, and nothing is trimmed. Adding a
+// folder scans the list once per file, so the comparison is what it costs.
 bool frmMain::IsFileListed(const std::string& path) const {
     const std::int16_t count = ui.lstFiles->ListCount();
     for (std::int16_t i = 0; i < count; ++i) {
-        if (ui.lstFiles->List(i) == path) return true;
+        if (ui.lstFiles->ListEquals(i, path)) return true;
     }
     return false;
 }

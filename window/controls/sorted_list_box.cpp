@@ -24,12 +24,6 @@ SortedListBox::SortedListBox(QWidget* parent) : QListWidget(parent) {
     });
 }
 
-const std::string& SortedListBox::List(std::int16_t index) const {
-    static const std::string none;
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return none;
-    return m_entries[static_cast<std::size_t>(index)];
-}
-
 bool SortedListBox::Selected(std::int16_t index) const {
     const QListWidgetItem* entry = item(index);
     return entry != nullptr && entry->isSelected();
@@ -40,6 +34,7 @@ bool SortedListBox::AddItem(const std::string& entry) {
     const auto place =
         std::upper_bound(m_entries.begin(), m_entries.end(), entry, platform::NameLess);
     const int row = static_cast<int>(place - m_entries.begin());
+    m_tails.insert(m_tails.begin() + row, tailKey(entry));
     m_entries.insert(place, entry);
     insertItem(row, QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     return true;
@@ -48,6 +43,7 @@ bool SortedListBox::AddItem(const std::string& entry) {
 void SortedListBox::RemoveItem(std::int16_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return;
     m_entries.erase(m_entries.begin() + index);
+    m_tails.erase(m_tails.begin() + index);
     delete takeItem(index);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,22 @@ public:
     explicit SortedListBox(QWidget* parent = nullptr);
 
     std::int16_t ListCount() const { return static_cast<std::int16_t>(m_entries.size()); }
-    const std::string& List(std::int16_t index) const;
+    // An index outside the list gives the empty text.
+    const std::string& List(std::int16_t index) const {
+        static const std::string none;
+        if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return none;
+        return m_entries[static_cast<std::size_t>(index)];
+    }
+    // True if entry index is exactly the text: the same length and the same
+    // bytes. The duplicate test asks this of every entry in turn, so it is
+    // answered mostly from a word kept beside each entry (its length and its
+    // last bytes, where the paths of one folder differ) without reading the
+    // entry itself.
+    bool ListEquals(std::int16_t index, const std::string& text) const {
+        const auto at = static_cast<std::size_t>(index);
+        if (index < 0 || at >= m_entries.size()) return false;
+        return m_tails[at] == tailKey(text) && m_entries[at] == text;
+    }
     std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index) { setCurrentRow(index); }
     bool Selected(std::int16_t index) const;
@@ -36,9 +52,23 @@ protected:
 private:
     void fitColumns();
 
+    // The last eight bytes mixed with the length: equal texts have equal
+    // keys. One load for all but the shortest texts.
+    static std::uint64_t tailKey(const std::string& text) {
+        std::uint64_t tail = 0;
+        if (text.size() >= sizeof tail) {
+            std::memcpy(&tail, text.data() + text.size() - sizeof tail, sizeof tail);
+        } else {
+            std::memcpy(&tail, text.data(), text.size());
+        }
+        return tail ^ (static_cast<std::uint64_t>(text.size()) * 0x9E3779B97F4A7C15ULL);
+    }
+
     // The entries' bytes in list order, beside the items that show them, so
-    // that a name which is not valid UTF-8 is kept as it is.
+    // that a name which is not valid UTF-8 is kept as it is; and the key of
+    // each entry, in the same order.
     std::vector<std::string> m_entries;
+    std::vector<std::uint64_t> m_tails;
 };
 
 }  // namespace stowbin::window
