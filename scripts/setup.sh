@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libcli11-dev
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
     xvfb xauth
     util-linux coreutils
     clang clang-tidy libclang-rt-14-dev cppcheck valgrind

@@ -3,6 +3,7 @@
 #include "window/frm_main.h"
 
 namespace stowbin::window {
+
 // Equal means the same bytes: case counts, and nothing is trimmed. Adding a
 // folder scans the list once per file, so the comparison is what it costs.
 bool frmMain::IsFileListed(const std::string& path) const {

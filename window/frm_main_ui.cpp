@@ -37,7 +37,10 @@ Control* named(Control* control, const char* objectName, const char* accessibleN
 
 void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     form->resize(705, 320);
-    // A small, narrow face, so that every caption fits the box drawn for it.
+    // A small face with the widths of the one the layout was drawn for, so
+    // that every caption fits the box drawn for it. The package depends on
+    // Liberation Sans; the others have the same widths. A machine's default
+    // sans face (DejaVu Sans on many) is wider and would cut captions off.
     QFont small = form->font();
     small.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                        QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),

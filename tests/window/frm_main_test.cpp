@@ -89,6 +89,8 @@ private slots:
     void controlsAreReachedByTheirNames();
     void captions_data();
     void captions();
+    void captionsFitTheirBoxes_data();
+    void captionsFitTheirBoxes();
     void startState();
     void picturesAre256ColourBitmaps_data();
     void picturesAre256ColourBitmaps();
@@ -281,6 +283,54 @@ void FrmMainTest::captions() {
     }
 }
 
+void FrmMainTest::captionsFitTheirBoxes_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");  // empty: the caption the window gives it
+    for (const char* name :
+         {"cmdNext", "cmdBack", "cmdExit", "cmdAdd", "cmdRemove", "lblWelcome", "lblWarning",
+          "lblAuthor", "Label1", "lblFileSelector", "lblSelect", "lblCurrentFileProgressH",
+          "lblCurrentFileProgress", "lblCurrentFileProgressP"}) {
+        QTest::newRow(name) << name << QString();
+    }
+    QTest::newRow("cmdNext on page 2") << "cmdNext"
+                                       << "&Start!";
+    // Seven digits, a file of almost 10 GB: as many as the box was drawn for.
+    QTest::newRow("progress, 7 digits") << "lblCurrentFileProgress"
+                                        << "9999999";
+    QTest::newRow("progress total, 7 digits") << "lblCurrentFileProgressP"
+                                              << "kB out of 9999999 kB";
+}
+
+// Every caption is drawn whole inside its box, whatever the machine's own
+// default face is.
+void FrmMainTest::captionsFitTheirBoxes() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    TempDrives drives;
+    Wizard wizard(drives);
+    QVERIFY(wizard.show());
+    auto* control = wizard->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    const QFontMetrics metrics(control->font());
+    if (auto* button = qobject_cast<CommandButton*>(control)) {
+        if (!caption.isEmpty()) button->setCaption(caption.toStdString());
+        const QString shown = QString(button->text()).remove(QLatin1Char('&'));
+        QVERIFY2(metrics.horizontalAdvance(shown) + 8 <= button->width(), qPrintable(shown));
+    } else {
+        auto* label = qobject_cast<Label*>(control);
+        QVERIFY(label != nullptr);
+        if (!caption.isEmpty()) label->setCaption(caption.toStdString());
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(label->text()));
+        for (const QString& word : label->text().split(QLatin1Char(' '))) {
+            QVERIFY2(metrics.horizontalAdvance(word) <= label->contentsRect().width(),
+                     qPrintable(word));
+        }
+    }
+    // The widths above are those of the face the window asks for first; the
+    // package depends on it and scripts/setup.sh installs it.
+    QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
+}
 void FrmMainTest::startState() {
     TempDrives drives;
     drives.write('c', "a.txt", "a");
