@@ -80,12 +80,7 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     lblWarning = named(new Label(page0), "lblWarning", "Warning");
     placeTwips(lblWarning, 0, 3240, 3735, 855);
     lblWarning->setCaption(kWarning);
-    {
-        // The system's grey-text colour is the one disabled text is drawn in.
-        QPalette grey = lblWarning->palette();
-        grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
-        lblWarning->setPalette(grey);
-    }
+    lblWarning->setGreyText(true);
     pctVarnek = named(new PictureBox(page0), "pctVarnek", "Picture of the author, Varnek");
     placeTwips(pctVarnek, 8760, 0, 1500, 1500);
     pctVarnek->setPicture(QPixmap(QStringLiteral(":/pictures/varnek.bmp")));

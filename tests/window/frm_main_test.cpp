@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -77,6 +78,48 @@ private:
     bool m_answered = false;
 };
 
+// The relative luminance and contrast ratio of WCAG 2, worked out here
+// rather than taken from the window.
+double luminance(QRgb pixel) {
+    const auto linear = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) +
+           0.0722 * linear(qBlue(pixel));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A dark desktop whose disabled text, as on many, is too faint to read.
+QPalette darkPalette() {
+    QPalette dark(QColor(0x35, 0x35, 0x35));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        dark.setColor(QPalette::Active, role, QColor(0xF0, 0xF0, 0xF0));
+        dark.setColor(QPalette::Inactive, role, QColor(0xF0, 0xF0, 0xF0));
+        dark.setColor(QPalette::Disabled, role, QColor(0x7F, 0x7F, 0x7F));
+    }
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    return dark;
+}
+
+// Puts the application's palette back however a test ends.
+class PaletteRestorer {
+public:
+    PaletteRestorer() : m_saved(QApplication::palette()) {}
+    ~PaletteRestorer() { QApplication::setPalette(m_saved); }
+    PaletteRestorer(const PaletteRestorer&) = delete;
+    PaletteRestorer& operator=(const PaletteRestorer&) = delete;
+
+private:
+    QPalette m_saved;
+};
+
 }  // namespace
 
 class FrmMainTest : public QObject {
@@ -97,6 +140,8 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void everyControlHasAnAccessibleName();
+    void warningIsLegible_data();
+    void warningIsLegible();
 
     void navigation_data();
     void navigation();
@@ -331,6 +376,56 @@ void FrmMainTest::captionsFitTheirBoxes() {
     // package depends on it and scripts/setup.sh installs it.
     QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
 }
+void FrmMainTest::warningIsLegible_data() {
+    QTest::addColumn<bool>("darkBeforeOpening");
+    QTest::addColumn<bool>("darkWhileOpen");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark from the start") << true << false;
+    QTest::newRow("dark once open") << false << true;
+}
+
+// The warning is drawn in a grey that reads against the page: the colour the
+// label paints its text with, found in the window's own pixels, has a
+// contrast of at least 4.5:1 with the page around it.
+void FrmMainTest::warningIsLegible() {
+    QFETCH(bool, darkBeforeOpening);
+    QFETCH(bool, darkWhileOpen);
+    const PaletteRestorer restorer;
+    if (darkBeforeOpening) QApplication::setPalette(darkPalette());
+    TempDrives drives;
+    Wizard wizard(drives);
+    QVERIFY(wizard.show());
+    if (darkWhileOpen) QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
+
+    Label* label = wizard.ui.lblWarning;
+    const QImage shot =
+        wizard->grab(QRect(label->mapTo(wizard.window.get(), QPoint(0, 0)), label->size()))
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    // The page shows through at the top-left corner. The text's colour is
+    // that of its wholly covered pixels: of all pixels, those farthest from
+    // the page.
+    const QRgb page = shot.pixel(0, 0);
+    QRgb text = page;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (contrast(shot.pixel(x, y), page) > contrast(text, page)) text = shot.pixel(x, y);
+        }
+    }
+    const QRgb expectedPage = (darkBeforeOpening || darkWhileOpen)
+                                  ? darkPalette().color(QPalette::Window).rgb()
+                                  : QApplication::palette().color(QPalette::Window).rgb();
+    QCOMPARE(QColor(page).name(), QColor(expectedPage).name());
+    const double ratio = contrast(text, page);
+    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                          .arg(QColor(text).name(), QColor(page).name())
+                                          .arg(ratio, 0, 'f', 2)));
+    // Still a grey: paler than the window's own text.
+    QVERIFY(contrast(text, page) <
+            contrast(label->parentWidget()->palette().color(QPalette::WindowText).rgb(), page));
+}
+
 void FrmMainTest::startState() {
     TempDrives drives;
     drives.write('c', "a.txt", "a");

@@ -1,6 +1,7 @@
 // A label: a caption broken into lines at word boundaries within its width.
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <string>
 #include <string_view>
@@ -21,13 +22,32 @@ public:
     void storeCaption(std::string_view caption);
     void applyCaption();
 
+    // Draws the caption in the grey of GreyText() instead of the window
+    // text colour, kept in step with the palette the label inherits.
+    void setGreyText(bool grey);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyGreyText();
+
     std::string m_caption;
     bool m_pending = false;
+    bool m_greyText = false;
 };
 
 // What a label shows for a caption: a single "&" marks the access key and is
 // not shown, "&&" shows one ampersand.
 QString LabelDisplayText(std::string_view caption);
+
+// The WCAG contrast ratio of two colours, from 1 (the same) to 21 (black on
+// white), by their relative luminance.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Secondary text that stays legible: the window text blended toward the
+// window background only as far as a contrast of 4.5:1 allows. The palette's
+// disabled-text grey is paler than that on most desktops, light and dark.
+QColor GreyText(const QPalette& palette);
 
 }  // namespace stowbin::window
