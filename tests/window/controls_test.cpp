@@ -1,11 +1,13 @@
 // The window's own controls, each on its own.
 #include <sys/stat.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "window/controls/control_error.h"
 #include "window/controls/drive_list.h"
@@ -44,6 +46,8 @@ private slots:
     void statusPaneSetTextReplacesEverything();
     void statusPaneSelStart_data();
     void statusPaneSelStart();
+    void statusPaneWrapsAtItsWidth_data();
+    void statusPaneWrapsAtItsWidth();
 
     void driveListChange_data();
     void driveListChange();
@@ -251,6 +255,56 @@ void ControlsTest::statusPaneSelStart() {
     pane.setText("0123456789\n");
     pane.setSelStart(position);
     QCOMPARE(pane.SelStart(), caret);
+}
+
+void ControlsTest::statusPaneWrapsAtItsWidth_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("set-up message")
+        << "Working... Visual Basic is painfully slow, and my coding might not be the best, so "
+           "for 'big' files (that is, > 100 kb...), things might take some time.\n\n";
+    QTest::newRow("path without blanks")
+        << "Couldn't open 'c:\\" + QString(200, QLatin1Char('x')) + ".txt'\n";
+}
+
+// A line wider than the pane is broken into several at its width: no
+// sideways scrolling, the text kept as written, the caret still shows the
+// end, and the code table's columns still line up at the tab stops.
+void ControlsTest::statusPaneWrapsAtItsWidth() {
+    QFETCH(QString, line);
+    StatusPane pane;
+    pane.resize(8055 / 15, 3015 / 15);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.appendText(line.toStdString());
+    pane.setSelStart(131072);
+    QApplication::processEvents();
+    QCOMPARE(pane.horizontalScrollBar()->maximum(), 0);
+    const QTextBlock first = pane.document()->begin();
+    pane.document()->documentLayout()->blockBoundingRect(first);  // lays it out
+    QCOMPARE(first.text() + QLatin1Char('\n'), line.left(first.length()));
+    QVERIFY(first.layout()->lineCount() > 1);
+
+    pane.appendText("Char\tASCII\tFrequency\tCode\na\t97\t5\t\t0\n");
+    for (int i = 0; i < 20; ++i) pane.appendText("b\t98\t2\t\t101\n");
+    pane.setSelStart(131072);
+    QApplication::processEvents();
+    QCOMPARE(pane.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(pane.SelStart(), pane.document()->characterCount() - 1);
+    QVERIFY(pane.verticalScrollBar()->maximum() > 0);
+    QVERIFY(pane.viewport()->rect().contains(pane.cursorRect()));
+
+    const QTextBlock heading = pane.document()->findBlock(
+        static_cast<int>(pane.toPlainText().indexOf(QStringLiteral("Char\t"))));
+    const QTextBlock row = heading.next();
+    pane.document()->documentLayout()->blockBoundingRect(heading);
+    pane.document()->documentLayout()->blockBoundingRect(row);
+    QCOMPARE(heading.layout()->lineCount(), 1);
+    const QTextLine headingLine = heading.layout()->lineAt(0);
+    const QTextLine rowLine = row.layout()->lineAt(0);
+    QCOMPARE(rowLine.cursorToX(2), headingLine.cursorToX(5));   // "97" under "ASCII"
+    QCOMPARE(rowLine.cursorToX(5), headingLine.cursorToX(11));  // "5" under "Frequency"
+    QCOMPARE(pane.tabStopDistance(), QPlainTextEdit().tabStopDistance());
+    pane.close();
 }
 
 void ControlsTest::driveListChange_data() {

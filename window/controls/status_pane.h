@@ -1,6 +1,7 @@
 // The status pane: a read-only, multi-line log. Text is read and replaced
 // whole; an append costs only what it adds. A carriage return is shown as a
-// line break, and a line may be completed by a later append.
+// line break, and a line may be completed by a later append. Long lines wrap
+// at the pane's width, so it never scrolls sideways.
 #pragma once
 
 #include <QPlainTextEdit>
