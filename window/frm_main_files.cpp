@@ -5,13 +5,9 @@
 namespace stowbin::window {
 
 // Equal means the same bytes: case counts, and nothing is trimmed. Adding a
-// folder scans the list once per file, so the comparison is what it costs.
+// folder asks this once per file, so the list answers it from a hash.
 bool frmMain::IsFileListed(const std::string& path) const {
-    const std::int16_t count = ui.lstFiles->ListCount();
-    for (std::int16_t i = 0; i < count; ++i) {
-        if (ui.lstFiles->ListEquals(i, path)) return true;
-    }
-    return false;
+    return ui.lstFiles->Contains(path);
 }
 
 // Adds an entry that is not listed yet. A full list says so and answers

@@ -37,6 +37,7 @@ private slots:
     void sortedListBoxRemoveItemMovesTheRestDown();
     void sortedListBoxListEqualsOnlyTheSameBytes_data();
     void sortedListBoxListEqualsOnlyTheSameBytes();
+    void sortedListBoxContainsAgreesWithAScan();
     void sortedListBoxKeepsBytesOfNonUtf8Entry();
     void sortedListBoxTakesNoMoreThanALimit();
     void sortedListBoxFlowsIntoColumns();
@@ -168,6 +169,43 @@ void ControlsTest::sortedListBoxListEqualsOnlyTheSameBytes() {
     const bool firstMatches = list.List(0) == text;
     list.RemoveItem(0);
     QCOMPARE(agrees(), matches - (firstMatches ? 1 : 0));
+}
+
+// Reference check: through a long run of adds, removals and a clearing,
+// Contains() answers what a scan of the entries answers, for listed texts,
+// removed ones and ones never added, duplicates among them.
+void ControlsTest::sortedListBoxContainsAgreesWithAScan() {
+    SortedListBox list;
+    const auto scan = [&list](const std::string& text) {
+        for (std::int16_t i = 0; i < list.ListCount(); ++i) {
+            if (list.List(i) == text) return true;
+        }
+        return false;
+    };
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) texts.push_back("c:\\d\\photo-" + std::to_string(i % 25) + ".jpg");
+    texts.push_back("C:\\D\\PHOTO-1.JPG");
+    texts.push_back("");
+    texts.push_back("c:\\caf\xe9.txt");
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 8) % below;
+    };
+    for (int step = 0; step < 600; ++step) {
+        if (step == 300) {
+            list.Clear();
+            QCOMPARE(list.count(), 0);
+        } else if (list.ListCount() > 0 && next(3) == 0) {
+            list.RemoveItem(
+                static_cast<std::int16_t>(next(static_cast<std::uint32_t>(list.ListCount()))));
+        } else {
+            list.AddItem(texts[next(static_cast<std::uint32_t>(texts.size()))]);
+        }
+        for (const std::string& text : texts) {
+            QVERIFY2(list.Contains(text) == scan(text), text.c_str());
+        }
+    }
 }
 
 void ControlsTest::sortedListBoxKeepsBytesOfNonUtf8Entry() {

@@ -36,15 +36,24 @@ bool SortedListBox::AddItem(const std::string& entry) {
     const int row = static_cast<int>(place - m_entries.begin());
     m_tails.insert(m_tails.begin() + row, tailKey(entry));
     m_entries.insert(place, entry);
+    m_listed.insert(entry);
     insertItem(row, QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     return true;
 }
 
 void SortedListBox::RemoveItem(std::int16_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return;
+    m_listed.erase(m_listed.find(m_entries[static_cast<std::size_t>(index)]));
     m_entries.erase(m_entries.begin() + index);
     m_tails.erase(m_tails.begin() + index);
     delete takeItem(index);
+}
+
+void SortedListBox::Clear() {
+    m_entries.clear();
+    m_tails.clear();
+    m_listed.clear();
+    clear();
 }
 
 void SortedListBox::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace stowbin::window {
@@ -34,6 +35,10 @@ public:
         if (index < 0 || at >= m_entries.size()) return false;
         return m_tails[at] == tailKey(text) && m_entries[at] == text;
     }
+    // True if some entry is exactly the text, bytes and length, answered
+    // from a hash of the entries: adding a large folder asks this once per
+    // file, and a scan of the list each time would make that quadratic.
+    bool Contains(const std::string& text) const { return m_listed.count(text) != 0; }
     std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index) { setCurrentRow(index); }
     bool Selected(std::int16_t index) const;
@@ -42,6 +47,9 @@ public:
     // and answers false.
     bool AddItem(const std::string& entry);
     void RemoveItem(std::int16_t index);
+    // Empties the list; use this rather than clear(), which would leave the
+    // entries' bytes behind.
+    void Clear();
 
 signals:
     void DblClick();
@@ -69,6 +77,9 @@ private:
     // each entry, in the same order.
     std::vector<std::string> m_entries;
     std::vector<std::uint64_t> m_tails;
+    // The same entries again, for Contains(); a multiset, since AddItem()
+    // itself does not refuse a text that is listed already.
+    std::unordered_multiset<std::string> m_listed;
 };
 
 }  // namespace stowbin::window
