@@ -14,6 +14,9 @@ MessageAnswer BoxMessageService::show(QWidget* parent, const QString& prompt, co
         icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information, title,
         text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    // A box is a window of its own and would take the desktop's font; it
+    // speaks for the window, so it uses the window's face and size.
+    if (parent != nullptr) box.setFont(parent->window()->font());
     if (buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -23,7 +23,8 @@ public:
 };
 
 // The real boxes: QMessageBox with the exclamation or information icon. A
-// carriage return in the prompt is shown as a line break.
+// carriage return in the prompt is shown as a line break. The box is drawn
+// in the font of the parent's window.
 class BoxMessageService : public MessageService {
 public:
     MessageAnswer show(QWidget* parent, const QString& prompt, const QString& title,

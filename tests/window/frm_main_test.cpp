@@ -847,8 +847,13 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool yesIsDefault = false;
+    QFont promptFont, buttonFont;
     const MessageBoxAnswerer exitBox([&](QMessageBox* box) {
         text = box->text();
+        if (auto* prompt = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            promptFont = prompt->font();
+        }
+        buttonFont = box->button(QMessageBox::Yes)->font();
         title = box->windowTitle();
         icon = box->icon();
         yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
@@ -863,6 +868,11 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     QCOMPARE(title, QStringLiteral("Really exit?"));
     QCOMPARE(icon, QMessageBox::Warning);
     QVERIFY(yesIsDefault);
+    // The box speaks in the window's face and size, not the desktop's.
+    for (const QFont& font : {promptFont, buttonFont}) {
+        QCOMPARE(QFontInfo(font).family(), QFontInfo(window.font()).family());
+        QCOMPARE(QFontInfo(font).pixelSize(), QFontInfo(window.font()).pixelSize());
+    }
     QCOMPARE(ended, endings);
     QVERIFY(window.isVisible());
     window.setEndProgram([](int) {});
