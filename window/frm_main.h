@@ -34,6 +34,10 @@ public:
     // The controls, for those that drive the window from outside: tests and
     // the benchmark.
     const FrmMainUi& controls() const { return ui; }
+    // Draws the window in the first of these families that the machine has
+    // instead of the faces it asks for itself, fitted to its captions in the
+    // same way.
+    void useFaces(const QStringList& families) { ui.applyFaces(this, families); }
     bool IsFileListed(const std::string& path) const;
 
     // Host of the archive run.

@@ -3,9 +3,12 @@
 #include "window/frm_main_ui.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QPixmap>
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,50 @@ constexpr std::string_view kWarning =
     "Warning: Please note that this should NOT be used as a real backup tool, as it is a "
     "submission to the \"Bofflewit\" contest at Brightmoot '04, and is unable to restore files "
     "from the backup.";
+
+// The faces with the widths of the one the layout was drawn for, and its
+// size. Below the smallest size a face stops being readable, fitting or not.
+const std::array<QString, 5> kSameWidths{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                         QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                                         QStringLiteral("Arial")};
+constexpr int kDrawnPixelSize = 10;
+constexpr int kSmallestPixelSize = 7;
+
+// A button's frame and margins take this much of its width.
+constexpr int kButtonFrameWidth = 8;
+
+bool buttonShowsWhole(const QPushButton* button, const QString& caption) {
+    const QString shown = QString(caption).remove(QLatin1Char('&'));
+    return button->fontMetrics().horizontalAdvance(shown) + kButtonFrameWidth <= button->width();
+}
+
+// The label's lines fit its height, and no word is wider than a line.
+bool labelShowsWhole(QLabel* label, const QString& shown) {
+    const QString kept = label->text();
+    label->setText(shown);
+    bool whole = label->heightForWidth(label->width()) <= label->height();
+    const int lineWidth = label->contentsRect().width();
+    for (const QString& word : shown.split(QLatin1Char(' '))) {
+        if (label->fontMetrics().horizontalAdvance(word) > lineWidth) whole = false;
+    }
+    label->setText(kept);
+    return whole;
+}
+
+bool captionsFit(const FrmMainUi& ui, QWidget* form) {
+    for (const CommandButton* button : form->findChildren<CommandButton*>()) {
+        if (!buttonShowsWhole(button, button->text())) return false;
+    }
+    for (Label* label : form->findChildren<Label*>()) {
+        if (!labelShowsWhole(label, label->text())) return false;
+    }
+    // Besides the captions they start with, the next button reads "&Start!"
+    // on the last page, and the progress labels count up to a file of almost
+    // 10 GB, seven digits, as many as their boxes were drawn for.
+    return buttonShowsWhole(ui.cmdNext, QStringLiteral("&Start!")) &&
+           labelShowsWhole(ui.lblCurrentFileProgress, QStringLiteral("9999999")) &&
+           labelShowsWhole(ui.lblCurrentFileProgressP, QStringLiteral("kB out of 9999999 kB"));
+}
 
 // Places and sizes are given in twips, 15 to a pixel, as the layout was drawn.
 void placeTwips(QWidget* control, int left, int top, int width, int height) {
@@ -37,16 +84,7 @@ Control* named(Control* control, const char* objectName, const char* accessibleN
 
 void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     form->resize(705, 320);
-    // A small face with the widths of the one the layout was drawn for, so
-    // that every caption fits the box drawn for it. The package depends on
-    // Liberation Sans; the others have the same widths. A machine's default
-    // sans face (DejaVu Sans on many) is wider and would cut captions off.
-    QFont small = form->font();
-    small.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                       QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
-                       QStringLiteral("Arial"), small.family()});
-    small.setPixelSize(10);
-    form->setFont(small);
+    const QString desktopFamily = form->font().family();
 
     cmdNext = named(new CommandButton(form), "cmdNext", "Next");
     placeTwips(cmdNext, 9240, 4320, 1095, 375);
@@ -153,6 +191,27 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
         drvBackupDrives, txtFileName, txtStatus};
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    }
+
+    // A small face with the widths of the one the layout was drawn for. The
+    // package depends on Liberation Sans; the others have the same widths.
+    // Where none of them is found, the desktop's own sans face stands in,
+    // made as small as its captions need.
+    QStringList faces(kSameWidths.begin(), kSameWidths.end());
+    faces << desktopFamily;
+    applyFaces(form, faces);
+}
+
+void FrmMainUi::applyFaces(QWidget* form, const QStringList& families) {
+    QFont face = form->font();
+    face.setFamilies(families);
+    face.setPixelSize(kDrawnPixelSize);
+    form->setFont(face);
+    const QString found = QFontInfo(form->font()).family();
+    if (std::find(kSameWidths.begin(), kSameWidths.end(), found) != kSameWidths.end()) return;
+    while (face.pixelSize() > kSmallestPixelSize && !captionsFit(*this, form)) {
+        face.setPixelSize(face.pixelSize() - 1);
+        form->setFont(face);
     }
 }
 

@@ -4,6 +4,7 @@
 // controls only through these names.
 #pragma once
 
+#include <QStringList>
 #include <array>
 
 #include "platform/drives.h"
@@ -52,6 +53,12 @@ struct FrmMainUi {
     // drive and file lists keep a reference to the drive table, so it must
     // outlive the window.
     void setupUi(QWidget* form, const platform::DriveTable& drives);
+
+    // Draws the window in the first of the families that the machine has,
+    // at the size the layout was drawn for. A face without the widths of the
+    // one the layout was drawn for is made smaller, a pixel at a time, until
+    // every caption fits its box; setupUi() asks for its own list of faces.
+    void applyFaces(QWidget* form, const QStringList& families);
 };
 
 }  // namespace stowbin::window

@@ -329,30 +329,51 @@ void FrmMainTest::captions() {
 }
 
 void FrmMainTest::captionsFitTheirBoxes_data() {
+    QTest::addColumn<QStringList>("faces");  // empty: the faces the window asks for
+    QTest::addColumn<QString>("face");       // the face the captions are drawn in
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");  // empty: the caption the window gives it
-    for (const char* name :
-         {"cmdNext", "cmdBack", "cmdExit", "cmdAdd", "cmdRemove", "lblWelcome", "lblWarning",
-          "lblAuthor", "Label1", "lblFileSelector", "lblSelect", "lblCurrentFileProgressH",
-          "lblCurrentFileProgress", "lblCurrentFileProgressP"}) {
-        QTest::newRow(name) << name << QString();
+    struct Faces {
+        const char* row;
+        QStringList families;
+        QString face;
+    };
+    // DejaVu Sans, the default sans face of many desktops, is wider than the
+    // face the layout was drawn for.
+    const Faces faceRows[] = {
+        {"", {}, QStringLiteral("Liberation Sans")},
+        {"DejaVu Sans, ", {QStringLiteral("DejaVu Sans")}, QStringLiteral("DejaVu Sans")}};
+    for (const Faces& faces : faceRows) {
+        const auto row = [&faces](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(faces.row) + QLatin1String(name)))
+                   << faces.families << faces.face;
+        };
+        for (const char* name :
+             {"cmdNext", "cmdBack", "cmdExit", "cmdAdd", "cmdRemove", "lblWelcome", "lblWarning",
+              "lblAuthor", "Label1", "lblFileSelector", "lblSelect", "lblCurrentFileProgressH",
+              "lblCurrentFileProgress", "lblCurrentFileProgressP"}) {
+            row(name) << name << QString();
+        }
+        row("cmdNext on page 2") << "cmdNext"
+                                 << "&Start!";
+        // Seven digits, a file of almost 10 GB: as many as the box was drawn for.
+        row("progress, 7 digits") << "lblCurrentFileProgress"
+                                  << "9999999";
+        row("progress total, 7 digits") << "lblCurrentFileProgressP"
+                                        << "kB out of 9999999 kB";
     }
-    QTest::newRow("cmdNext on page 2") << "cmdNext"
-                                       << "&Start!";
-    // Seven digits, a file of almost 10 GB: as many as the box was drawn for.
-    QTest::newRow("progress, 7 digits") << "lblCurrentFileProgress"
-                                        << "9999999";
-    QTest::newRow("progress total, 7 digits") << "lblCurrentFileProgressP"
-                                              << "kB out of 9999999 kB";
 }
 
 // Every caption is drawn whole inside its box, whatever the machine's own
-// default face is.
+// default face is, and in a face that is wider than the one asked for.
 void FrmMainTest::captionsFitTheirBoxes() {
+    QFETCH(QStringList, faces);
+    QFETCH(QString, face);
     QFETCH(QString, name);
     QFETCH(QString, caption);
     TempDrives drives;
     Wizard wizard(drives);
+    if (!faces.isEmpty()) wizard->useFaces(faces);
     QVERIFY(wizard.show());
     auto* control = wizard->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
@@ -372,9 +393,14 @@ void FrmMainTest::captionsFitTheirBoxes() {
                      qPrintable(word));
         }
     }
-    // The widths above are those of the face the window asks for first; the
-    // package depends on it and scripts/setup.sh installs it.
-    QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
+    // The widths above are those of the face asked for. The window's own
+    // first face, which the package depends on and scripts/setup.sh
+    // installs, keeps the size the layout was drawn for; a wider face is
+    // made smaller, but no smaller than can be read.
+    const QFontInfo drawn(control->font());
+    QCOMPARE(drawn.family(), face);
+    if (faces.isEmpty()) QCOMPARE(drawn.pixelSize(), 10);
+    QVERIFY2(drawn.pixelSize() >= 7, qPrintable(QString::number(drawn.pixelSize())));
 }
 void FrmMainTest::warningIsLegible_data() {
     QTest::addColumn<bool>("darkBeforeOpening");
