@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "window/controls/focus_outline.h"
+
 namespace stowbin::window {
 namespace {
 
@@ -192,6 +194,7 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }
+    for (QWidget* control : tabOrder) new FocusOutline(control);
 
     // A small face with the widths of the one the layout was drawn for. The
     // package depends on Liberation Sans; the others have the same widths.

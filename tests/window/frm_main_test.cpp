@@ -120,6 +120,54 @@ private:
     QPalette m_saved;
 };
 
+// The share of the pixels of a ring `width` pixels wide, `inset` pixels in
+// from the image's edges, that are the colour, give or take a little.
+double ringShare(const QImage& image, int inset, int width, const QColor& colour) {
+    const QRect outer = image.rect().adjusted(inset, inset, -inset, -inset);
+    const QRect inner = outer.adjusted(width, width, -width, -width);
+    int inRing = 0;
+    int matching = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y)) continue;
+            const QColor pixel = image.pixelColor(x, y);
+            ++inRing;
+            if (std::abs(pixel.red() - colour.red()) <= 24 &&
+                std::abs(pixel.green() - colour.green()) <= 24 &&
+                std::abs(pixel.blue() - colour.blue()) <= 24) {
+                ++matching;
+            }
+        }
+    }
+    return inRing == 0 ? 0.0 : static_cast<double>(matching) / inRing;
+}
+
+// The share of the pixels of the same ring that two images of one size
+// draw clearly differently.
+double ringDifference(const QImage& a, const QImage& b, int inset, int width) {
+    const QRect outer = a.rect().adjusted(inset, inset, -inset, -inset);
+    const QRect inner = outer.adjusted(width, width, -width, -width);
+    int inRing = 0;
+    int differing = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y)) continue;
+            const QColor pa = a.pixelColor(x, y);
+            const QColor pb = b.pixelColor(x, y);
+            ++inRing;
+            if (std::max({std::abs(pa.red() - pb.red()), std::abs(pa.green() - pb.green()),
+                          std::abs(pa.blue() - pb.blue())}) >= 64) {
+                ++differing;
+            }
+        }
+    }
+    return inRing == 0 ? 0.0 : static_cast<double>(differing) / inRing;
+}
+
+QImage shot(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class FrmMainTest : public QObject {
@@ -140,6 +188,9 @@ private slots:
     void tabOrder_data();
     void tabOrder();
     void everyControlHasAnAccessibleName();
+    void focusIsVisible_data();
+    void focusIsVisible();
+    void defaultButtonDiffersFromFocusedButton();
     void warningIsLegible_data();
     void warningIsLegible();
 
@@ -568,6 +619,90 @@ void FrmMainTest::everyControlHasAnAccessibleName() {
         ++named;
     }
     QCOMPARE(named, 27);
+}
+
+void FrmMainTest::focusIsVisible_data() {
+    QTest::addColumn<int>("page");  // 3: page 2 once a run has ended
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"cmdNext", "cmdExit"}) QTest::newRow(name) << 0 << name;
+    // lstFiles is still empty: nothing in it can show the focus.
+    for (const char* name : {"cmdBack", "drvDrives", "fleFiles", "dirDirectories", "cmdAdd",
+                             "cmdRemove", "lstFiles"}) {
+        QTest::newRow(name) << 1 << name;
+    }
+    for (const char* name : {"dirBackupDirectories", "drvBackupDrives", "txtFileName"}) {
+        QTest::newRow(name) << 2 << name;
+    }
+    QTest::newRow("txtStatus") << 3 << "txtStatus";
+}
+
+// The control with the keyboard focus has a ring two pixels wide in the
+// highlight colour, found in its drawn pixels, which it lacks without the
+// focus; the default button has its ring inside its own border.
+void FrmMainTest::focusIsVisible() {
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    TempDrives drives;
+    drives.write('c', "a.txt", "abracadabra\n");
+    Wizard wizard(drives);
+    QVERIFY(wizard.show());
+    QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
+    if (page == 3) {
+        runToCompletion(wizard, {"a.txt"});
+    } else {
+        if (page >= 1) wizard.click(wizard.ui.cmdNext);
+        if (page >= 2) {
+            wizard.addFiles({"a.txt"});
+            wizard.click(wizard.ui.cmdNext);
+        }
+    }
+    auto* control = wizard->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QVERIFY(control->isVisible() && control->isEnabled());
+    if (auto* list = qobject_cast<QListWidget*>(control)) list->setCurrentRow(-1);
+    QWidget* elsewhere = control == wizard.ui.cmdExit ? wizard.ui.cmdNext : wizard.ui.cmdExit;
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const QImage unfocused = shot(control);
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+    const QImage focused = shot(control);
+
+    const QColor highlight = control->palette().color(QPalette::Highlight);
+    QString seen;
+    bool ring = false;
+    for (int inset = 0; inset <= 3 && !ring; ++inset) {
+        const double withFocus = ringShare(focused, inset, 2, highlight);
+        const double without = ringShare(unfocused, inset, 2, highlight);
+        seen += QStringLiteral(" %1: %2/%3")
+                    .arg(inset)
+                    .arg(withFocus, 0, 'f', 2)
+                    .arg(without, 0, 'f', 2);
+        ring = withFocus >= 0.95 && without < 0.5;
+    }
+    QVERIFY2(ring, qPrintable(name + seen));
+}
+
+// Enter presses the default button wherever the focus is, so the two must
+// not look alike: the default button without the focus and another button
+// with it differ all round their edges. Both get the same caption, so that
+// only the frame is compared.
+void FrmMainTest::defaultButtonDiffersFromFocusedButton() {
+    TempDrives drives;
+    Wizard wizard(drives);
+    QVERIFY(wizard.show());
+    QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
+    wizard.click(wizard.ui.cmdNext);
+    CommandButton* defaultButton = wizard.ui.cmdAdd;
+    CommandButton* focusedButton = wizard.ui.cmdRemove;
+    QVERIFY(defaultButton->isDefault() && !focusedButton->isDefault());
+    QCOMPARE(defaultButton->size(), focusedButton->size());
+    defaultButton->setCaption("Same");
+    focusedButton->setCaption("Same");
+    focusedButton->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focusedButton->hasFocus());
+    const double differing = ringDifference(shot(defaultButton), shot(focusedButton), 0, 2);
+    QVERIFY2(differing >= 0.8, qPrintable(QString::number(differing, 'f', 2)));
 }
 
 void FrmMainTest::navigation_data() {

@@ -1,4 +1,7 @@
-// A command button. A "&" in its caption marks the access key.
+// A command button. A "&" in its caption marks the access key. The default
+// button, which Enter presses wherever the focus is, has a border two pixels
+// wide in the button text's colour, so that it never looks like the button
+// with the focus.
 #pragma once
 
 #include <QPushButton>
@@ -13,6 +16,9 @@ public:
 
     std::string Caption() const { return text().toStdString(); }
     void setCaption(const std::string& caption) { setText(QString::fromStdString(caption)); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace stowbin::window
