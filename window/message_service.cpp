@@ -1,8 +1,31 @@
 #include "window/message_service.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 namespace stowbin::window {
+namespace {
+
+// A box stands over its window, but one raised while the window is still
+// being made, before it is shown, would stand over the hidden window's
+// corner of the screen: it goes to the middle of the screen instead.
+class WindowBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);  // the box takes its size and place here
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        if (owner != nullptr && owner->isVisible()) return;
+        const QScreen* on = owner != nullptr ? owner->screen() : screen();
+        QRect place = frameGeometry();
+        place.moveCenter(on->availableGeometry().center());
+        move(place.topLeft());
+    }
+};
+
+}  // namespace
 
 MessageAnswer BoxMessageService::show(QWidget* parent, const QString& prompt, const QString& title,
                                       MessageIcon icon, MessageButtons buttons) {
@@ -10,7 +33,7 @@ MessageAnswer BoxMessageService::show(QWidget* parent, const QString& prompt, co
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    QMessageBox box(
+    WindowBox box(
         icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::Information, title,
         text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -209,6 +210,7 @@ private slots:
     void signalDuringRunCleansUpAndEnds();
     void realMessageBoxAnswersExitGuard_data();
     void realMessageBoxAnswersExitGuard();
+    void boxBeforeTheWindowIsShownIsCentredOnTheScreen();
 
     void wholeRunWritesKnownArchive();
     void wholeRunMatchesConsoleHost();
@@ -1047,6 +1049,41 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     QVERIFY(closeBox.answered());
     QCOMPARE(closeText, text);
     QVERIFY(!window.isVisible());
+}
+
+// The window raises a box while it is being made, before it is shown, when
+// drive c cannot be read: once for each drive list. There is no window yet
+// to stand over, so each box stands in the middle of the screen.
+void FrmMainTest::boxBeforeTheWindowIsShownIsCentredOnTheScreen() {
+    TempDrives drives;
+    drives.write('d', "d.txt", "d");
+    QVERIFY(QDir(drives.root('c')).removeRecursively());
+    BoxMessageService boxes;
+    QStringList prompts;
+    QList<QRect> places;
+    const auto answer = [&](QMessageBox* box) {
+        prompts << box->text();
+        places << box->frameGeometry();
+        box->button(QMessageBox::Ok)->click();
+    };
+    const MessageBoxAnswerer first(answer);
+    const MessageBoxAnswerer second(answer);
+    frmMain window(drives.table(), boxes);
+    QVERIFY(first.answered());
+    QVERIFY(second.answered());
+    const QString unavailable = QStringLiteral("The device is unavailable.");
+    QCOMPARE(prompts, (QStringList{unavailable, unavailable}));
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    for (const QRect& place : places) {
+        QVERIFY2((place.center() - middle).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("box at %1,%2 %3x%4, screen's middle %5,%6")
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(place.width())
+                                .arg(place.height())
+                                .arg(middle.x())
+                                .arg(middle.y())));
+    }
 }
 
 void FrmMainTest::wholeRunWritesKnownArchive() {
