@@ -28,6 +28,9 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 HOME=$home XDG_RUNTIME_DIR=$home "$window" &
 pid=$!
 id=$(timeout 30 xdotool search --sync --onlyvisible --name Stowbin | head -n 1)
+# There is no window manager to give the window the keyboard focus, which
+# it has on a desktop and which the picture should show on the next button.
+xdotool windowfocus --sync "$id"
 sleep 1    # let it paint
 import -window "$id" "$here/wizard.png"
 echo "$here/wizard.png: $(identify -format '%wx%h' "$here/wizard.png")"
