@@ -28,6 +28,7 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     bool threaded() const { return !m_pool.empty(); }
+    std::size_t poolThreads() const { return m_pool.size(); }
 
     // Runs the task on a pool thread. Its future carries its exception.
     std::future<void> run(std::function<void()> task);

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -373,7 +374,8 @@ TEST_F(ArchiveRun, RandomRunsDecodeToTheStagedStream) {
 }
 
 // Megabytes of skewed data, so that chunks end at every bit offset and the
-// coded stream passes many buffer borders.
+// coded stream passes many buffer borders. One and two threads stage the
+// chunks by the kernel's copy, four by reading and writing them.
 TEST_F(ArchiveRun, ThreadedAndSingleThreadedRunsWriteTheSameArchive) {
     std::mt19937 random(21);
     std::geometric_distribution<int> skew(0.07);
@@ -383,18 +385,19 @@ TEST_F(ArchiveRun, ThreadedAndSingleThreadedRunsWriteTheSameArchive) {
     dir.write("small", "tail");
     host.files = {"c:\\big", "c:\\small"};
 
-    std::string archives[2];
-    for (unsigned threads : {1u, 4u}) {
+    std::map<unsigned, std::string> archives;
+    for (unsigned threads : {1u, 2u, 4u}) {
         module = std::make_unique<ModMain>();
         module->WorkerThreads = threads;
         host = test::RecordingHost();
         host.files = {"c:\\big", "c:\\small"};
         run();
         ASSERT_TRUE(module->BackupTaken);
-        archives[threads == 1 ? 0 : 1] = ReadFile(dir.file("backup.bup"));
+        archives[threads] = ReadFile(dir.file("backup.bup"));
     }
-    EXPECT_EQ(archives[0], archives[1]);
-    EXPECT_EQ(test::DecodeArchive(module->tree, archives[1], bytes.size() + 4), bytes + "tail");
+    EXPECT_EQ(archives[1], archives[4]);
+    EXPECT_EQ(archives[2], archives[4]);
+    EXPECT_EQ(test::DecodeArchive(module->tree, archives[4], bytes.size() + 4), bytes + "tail");
 }
 
 // A signal caught while a pass runs stops the run at its next chunk: its
