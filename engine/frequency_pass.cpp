@@ -41,11 +41,10 @@ struct Chunk {
     ByteCountTable counts{};
     bool inKernel = false;
     std::size_t wanted = 0;
-    std::size_t copied = 0;     // bytes the kernel copied, at the start of the chunk
-    std::int64_t copiedAt = 0;  // where they went in the staging file
-    std::size_t got = 0;        // bytes read after those; fewer than asked when the read failed
-    std::size_t staged = 0;     // bytes of those written to the staging file
-    bool writeFailed = false;
+    std::size_t copied = 0;      // bytes the kernel copied, at the start of the chunk
+    std::int64_t copiedAt = 0;   // where they went in the staging file
+    std::size_t got = 0;         // bytes read after those; fewer than asked when the read failed
+    std::size_t staged = 0;      // bytes of those written to the staging file
     std::exception_ptr failure;  // the read's or the write's error
     std::int64_t end = 0;        // the file position after the chunk
 };
@@ -83,15 +82,14 @@ public:
                 chunk.end = position;
                 const std::int64_t offset = position - static_cast<std::int64_t>(chunk.wanted);
                 // Once a chunk has failed, nothing more of the file is staged.
+                prepare(chunk);
                 chunk.inKernel = m_inKernel.load();
                 if (chunk.inKernel) {
-                    prepare(chunk);
-                    m_chunks.start([] {},
-                                   [this, &source, &chunk, offset] {
-                                       if (m_failed) return;
-                                       copyInKernel(source, chunk, offset);
-                                       if (chunk.failure) m_failed = true;
-                                   });
+                    m_chunks.startInOrder([this, &source, &chunk, offset] {
+                        if (m_failed) return;
+                        copyInKernel(source, chunk, offset);
+                        if (chunk.failure) m_failed = true;
+                    });
                 } else {
                     m_chunks.start(
                         [&source, &chunk, offset] { readAndCount(source, chunk, offset); },
@@ -115,6 +113,7 @@ private:
         chunk.inKernel = false;
         chunk.wanted = length;
         chunk.end = static_cast<std::int64_t>(length);
+        prepare(chunk);
         readAndCount(source, chunk, 0);
         stage(chunk);
         retire(chunk);
@@ -126,43 +125,13 @@ private:
         chunk.copied = 0;
         chunk.got = 0;
         chunk.staged = 0;
-        chunk.writeFailed = false;
-    }
-
-    // Reads what it can of the chunk and counts it; a failure is kept in the
-    // chunk with the bytes read before it.
-    static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
-        prepare(chunk);
-        try {
-            source.readAt(chunk.data.data(), chunk.wanted, offset, &chunk.got);
-        } catch (const platform::FileError&) {
-            chunk.failure = std::current_exception();
-        }
         chunk.counts.fill(0);
-        CountBytes(chunk.data.data(), chunk.got, chunk.counts);
     }
 
-    // Writes the bytes read. If the write fails, the counts are cut back to
-    // the bytes written and the one whose write failed.
-    void stage(Chunk& chunk) {
-        try {
-            m_staging.writeAll(chunk.data.data(), chunk.got, &chunk.staged);
-        } catch (const platform::FileError&) {
-            chunk.failure = std::current_exception();
-            chunk.counts.fill(0);
-            CountBytes(chunk.data.data(), std::min(chunk.staged + 1, chunk.got), chunk.counts);
-        }
-    }
-
-    // Has the kernel append the chunk to the staging file; what it does not
-    // copy is read into the chunk's buffer, after the place of the copied
-    // bytes, and written as any other chunk.
-    void copyInKernel(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
-        chunk.copiedAt = m_staging.length();
-        const auto kernelCopy = m_staging.appendFrom(source, offset, chunk.wanted);
-        if (kernelCopy.refused) m_inKernel = false;
-        chunk.copied = kernelCopy.copied;
-        if (chunk.copied == chunk.wanted) return;
+    // Reads what it can of the chunk after the bytes the kernel copied (all
+    // of it when it copied none) into the same place of the buffer, and
+    // counts it; a failure is kept in the chunk with the bytes read before it.
+    static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
         std::uint8_t* rest = chunk.data.data() + chunk.copied;
         try {
             source.readAt(rest, chunk.wanted - chunk.copied,
@@ -170,22 +139,37 @@ private:
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();
         }
+        CountBytes(rest, chunk.got, chunk.counts);
+    }
+
+    // Writes the bytes read. If the write fails, the counts are cut back to
+    // the bytes written and the one whose write failed.
+    void stage(Chunk& chunk) {
+        const std::uint8_t* rest = chunk.data.data() + chunk.copied;
         try {
             m_staging.writeAll(rest, chunk.got, &chunk.staged);
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();
-            chunk.writeFailed = true;
+            chunk.counts.fill(0);
+            CountBytes(rest, std::min(chunk.staged + 1, chunk.got), chunk.counts);
         }
     }
 
-    // Counts what the kernel copied, as it now stands in the staging file,
-    // and what was read and written after it, with the byte whose write
-    // failed.
+    // Has the kernel append the chunk to the staging file; what it does not
+    // copy is read and written as any other chunk.
+    void copyInKernel(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
+        chunk.copiedAt = m_staging.length();
+        const auto kernelCopy = m_staging.appendFrom(source, offset, chunk.wanted);
+        if (kernelCopy.refused) m_inKernel = false;
+        chunk.copied = kernelCopy.copied;
+        if (chunk.copied == chunk.wanted) return;
+        readAndCount(source, chunk, offset);
+        stage(chunk);
+    }
+
+    // Adds the counts of what the kernel copied, as it now stands in the
+    // staging file.
     void countCopied(Chunk& chunk) {
-        chunk.counts.fill(0);
-        const std::uint8_t* rest = chunk.data.data() + chunk.copied;
-        CountBytes(rest, chunk.writeFailed ? std::min(chunk.staged + 1, chunk.got) : chunk.got,
-                   chunk.counts);
         if (chunk.copied == 0) return;
         try {
             if (const auto view =

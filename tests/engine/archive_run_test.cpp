@@ -113,37 +113,45 @@ TEST_F(ArchiveRun, OldStagingFileAndLongerOldArchiveAreReplaced) {
     EXPECT_FALSE(exists("backup.bup_tmp"));
 }
 
+// On one thread the kernel copies the chunks, on four they are read: the
+// shrinking file ends the same way on both.
 TEST_F(ArchiveRun, FileThatShrinksWhileReadIsLoggedAndTheRunGoesOn) {
     dir.write("a.txt", "abc");
-    const std::string big = dir.write("big.bin", std::string(8 << 20, 'q'));
     dir.write("c.txt", "cab");
-    host.files = {"c:\\a.txt", "c:\\big.bin", "c:\\c.txt"};
-    std::string staged;
-    host.onCall = [&](const HostCall& call) {
-        if (call.kind == HostCall::Caption && call.text == "1") {
-            ASSERT_EQ(truncate(big.c_str(), 0), 0);
-        }
-        if (call.kind == HostCall::Append && call.text.starts_with("\nCompressing"))
-            staged = ReadFile(dir.file("backup.bup_tmp"));
-    };
-    run();
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const std::string big = dir.write("big.bin", std::string(8 << 20, 'q'));
+        module = std::make_unique<ModMain>();
+        module->WorkerThreads = threads;
+        host = test::RecordingHost();
+        host.files = {"c:\\a.txt", "c:\\big.bin", "c:\\c.txt"};
+        std::string staged;
+        host.onCall = [&](const HostCall& call) {
+            if (call.kind == HostCall::Caption && call.text == "1") {
+                ASSERT_EQ(truncate(big.c_str(), 0), 0);
+            }
+            if (call.kind == HostCall::Append && call.text.starts_with("\nCompressing"))
+                staged = ReadFile(dir.file("backup.bup_tmp"));
+        };
+        run();
 
-    const std::string log = host.pane.substr(kSetUp.size());
-    EXPECT_TRUE(
-        log.starts_with("Reading 'c:\\a.txt'... done\n"
-                        "Reading 'c:\\big.bin'... Couldn't open 'c:\\big.bin'\n"
-                        "Reading 'c:\\c.txt'... done\n\nCoding scheme:\n"))
-        << log.substr(0, 200);
-    // What was staged before the failure stays, and the next file follows it.
-    ASSERT_GT(staged.size(), 3u + 1024u);
-    ASSERT_LT(staged.size(), 6u + (8u << 20));
-    EXPECT_EQ(staged.substr(0, 3), "abc");
-    EXPECT_EQ(staged.substr(3, staged.size() - 6), std::string(staged.size() - 6, 'q'));
-    EXPECT_EQ(staged.substr(staged.size() - 3), "cab");
-    EXPECT_EQ(test::DecodeArchive(module->tree, ReadFile(dir.file("backup.bup")),
-                                  static_cast<std::int64_t>(staged.size())),
-              staged);
-    EXPECT_TRUE(module->BackupTaken);
+        const std::string log = host.pane.substr(kSetUp.size());
+        EXPECT_TRUE(
+            log.starts_with("Reading 'c:\\a.txt'... done\n"
+                            "Reading 'c:\\big.bin'... Couldn't open 'c:\\big.bin'\n"
+                            "Reading 'c:\\c.txt'... done\n\nCoding scheme:\n"))
+            << log.substr(0, 200);
+        // What was staged before the failure stays, and the next file follows it.
+        ASSERT_GT(staged.size(), 3u + 1024u);
+        ASSERT_LT(staged.size(), 6u + (8u << 20));
+        EXPECT_EQ(staged.substr(0, 3), "abc");
+        EXPECT_EQ(staged.substr(3, staged.size() - 6), std::string(staged.size() - 6, 'q'));
+        EXPECT_EQ(staged.substr(staged.size() - 3), "cab");
+        EXPECT_EQ(test::DecodeArchive(module->tree, ReadFile(dir.file("backup.bup")),
+                                      static_cast<std::int64_t>(staged.size())),
+                  staged);
+        EXPECT_TRUE(module->BackupTaken);
+    }
 }
 
 TEST_F(ArchiveRun, FileThatGrowsWhileReadIsStagedAtItsOpeningLength) {

@@ -37,8 +37,12 @@ TEST_P(ChunkPipelineTest, FinishesAndRetiresInTheOrderStarted) {
         for (int i = 0; i < 40; ++i) {
             Chunk& chunk = pipeline.next();
             chunk.index = i;
-            pipeline.start([&chunk] { slowWork(chunk, 8); },
-                           [&finished, &chunk] { finished.push_back(chunk.index); });
+            const auto finish = [&finished, &chunk] { finished.push_back(chunk.index); };
+            // Some chunks have no work for the pool and keep their place.
+            if (i % 3 == 2)
+                pipeline.startInOrder(finish);
+            else
+                pipeline.start([&chunk] { slowWork(chunk, 8); }, finish);
         }
         pipeline.finishAll();
     }

@@ -48,6 +48,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "preload_support.h"
+
 enum Call { CALL_NONE, CALL_READ, CALL_PREAD, CALL_WRITE, CALL_CLOSE, CALL_OPEN, CALL_COPY };
 
 #define MAX_FDS 4096
@@ -162,26 +164,9 @@ static long long allowed(long long position, size_t size) {
     return room;
 }
 
-// Whether the path, relative to the folder open as dirfd, is the chosen one.
-static int isChosen(int dirfd, const char* path) {
-    if (fault.path == NULL || path == NULL) return 0;
-    if (path[0] == '/' || dirfd == AT_FDCWD) return strcmp(path, fault.path) == 0;
-    char link[64];
-    char full[8192];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-    const ssize_t length = readlink(link, full, sizeof full - 1);
-    if (length <= 0) return 0;
-    const size_t used = (size_t)length;
-    const size_t name = strlen(path);
-    if (used + 1 + name >= sizeof full) return 0;
-    full[used] = '/';
-    memcpy(full + used + 1, path, name + 1);
-    return strcmp(full, fault.path) == 0;
-}
-
 static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
     prepare();
-    const int chosen = isChosen(dirfd, path);
+    const int chosen = namesChosenFile(dirfd, path, fault.path);
     if (chosen && fault.call == CALL_OPEN) {
         pthread_mutex_lock(&lock);
         const int fail = strikes(nthCallFails());
@@ -204,41 +189,7 @@ static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
     return fd;
 }
 
-static mode_t modeOf(int flags, va_list args) {
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(args, int) : 0;
-}
-
-int open(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    return openWatched(AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    return openWatched(AT_FDCWD, path, flags, mode);
-}
-
-int openat(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    return openWatched(dirfd, path, flags, mode);
-}
-
-int openat64(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    return openWatched(dirfd, path, flags, mode);
-}
+STOWBIN_OPEN_FUNCTIONS(openWatched)
 
 // read and write: positions are the bytes moved through the descriptor.
 static ssize_t sequential(enum Call kind, int fd, void* buffer, const void* data, size_t size) {

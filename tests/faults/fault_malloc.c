@@ -23,6 +23,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "preload_support.h"
+
 extern void* __libc_malloc(size_t size);
 
 static atomic_int armed;
@@ -68,59 +70,10 @@ void* malloc(size_t size) {
     return __libc_malloc(size);
 }
 
-static void arm(int dirfd, const char* path) {
-    if (watched == NULL || path == NULL) return;
-    int chosen = strcmp(path, watched) == 0;
-    if (!chosen && path[0] != '/' && dirfd != AT_FDCWD) {
-        char link[64];
-        char full[8192];
-        snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-        const ssize_t length = readlink(link, full, sizeof full - 1);
-        if (length > 0 && (size_t)length + 1 + strlen(path) < sizeof full) {
-            full[length] = '/';
-            strcpy(full + length + 1, path);
-            chosen = strcmp(full, watched) == 0;
-        }
-    }
-    if (chosen) atomic_store(&armed, 1);
-}
-
-static mode_t modeOf(int flags, va_list args) {
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(args, int) : 0;
-}
-
-int open(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    arm(AT_FDCWD, path);
-    return real_openat(AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    arm(AT_FDCWD, path);
-    return real_openat(AT_FDCWD, path, flags, mode);
-}
-
-int openat(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    arm(dirfd, path);
+// Counting starts when the chosen file is opened.
+static int openArming(int dirfd, const char* path, int flags, mode_t mode) {
+    if (namesChosenFile(dirfd, path, watched)) atomic_store(&armed, 1);
     return real_openat(dirfd, path, flags, mode);
 }
 
-int openat64(int dirfd, const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    arm(dirfd, path);
-    return real_openat(dirfd, path, flags, mode);
-}
+STOWBIN_OPEN_FUNCTIONS(openArming)
