@@ -1,5 +1,6 @@
 #include "engine/bit_joiner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/big_endian.h"
@@ -36,28 +37,34 @@ void BitJoiner::append(const std::uint8_t* bits, std::uint64_t bitCount) {
             sendIfFull();
         }
     } else {
-        std::uint64_t i = 0;
         // Eight bytes at a time: the pending bits, then all but the last
-        // `shift` bits of the next eight, which become the pending bits.
-        while (i + 8 <= whole) {
-            if (m_used + 8 > m_buffer.size()) {
-                put(static_cast<std::uint8_t>(m_partial | (bits[i] >> shift)));
-                m_partial = static_cast<std::uint8_t>(bits[i] << (8 - shift));
-                ++i;
-                continue;
+        // `shift` bits of the next eight, which become the pending bits. The
+        // state is kept in locals while bytes are stored through a byte
+        // pointer, which could otherwise alias it.
+        std::uint8_t* buffer = m_buffer.data();
+        const std::size_t capacity = m_buffer.size();
+        std::size_t used = m_used;
+        std::uint8_t partial = m_partial;
+        for (std::uint64_t i = 0; i < whole;) {
+            const std::uint64_t words =
+                std::min<std::uint64_t>((whole - i) / 8, (capacity - used) / 8);
+            for (std::uint64_t w = 0; w < words; ++w, i += 8, used += 8) {
+                const std::uint64_t word = LoadBigEndian64(bits + i);
+                StoreBigEndian64(buffer + used, (std::uint64_t{partial} << 56) | (word >> shift));
+                partial = static_cast<std::uint8_t>(word << (8 - shift));
             }
-            const std::uint64_t word = LoadBigEndian64(bits + i);
-            StoreBigEndian64(m_buffer.data() + m_used,
-                             (std::uint64_t{m_partial} << 56) | (word >> shift));
-            m_used += 8;
-            m_partial = static_cast<std::uint8_t>(word << (8 - shift));
-            i += 8;
-            sendIfFull();
+            if (words == 0) {
+                buffer[used++] = static_cast<std::uint8_t>(partial | (bits[i] >> shift));
+                partial = static_cast<std::uint8_t>(bits[i] << (8 - shift));
+                ++i;
+            }
+            if (used == capacity) {
+                m_sink(buffer, used);
+                used = 0;
+            }
         }
-        for (; i < whole; ++i) {
-            put(static_cast<std::uint8_t>(m_partial | (bits[i] >> shift)));
-            m_partial = static_cast<std::uint8_t>(bits[i] << (8 - shift));
-        }
+        m_used = used;
+        m_partial = partial;
     }
     if (rest == 0) return;
     // The last, incomplete byte of the string: its bits are at its top.

@@ -1,5 +1,8 @@
 #include "engine/encoder.h"
 
+#include <array>
+#include <cstring>
+
 namespace stowbin {
 
 namespace {
@@ -53,6 +56,59 @@ void encodeGroups(BitWriter& writer, const PackedCodes& codes, const std::uint8_
     writer = bits;
 }
 
+// Two bytes per table entry, four bytes between flushes while both pairs fit
+// the room after a flush; a pair alone always does.
+static_assert(2 * PackedCodes::kLongestPairedCode <= BitWriter::kRoomAfterFlush);
+static_assert(2 * PackedCodes::kLongestPairedCode <= UINT8_MAX, "pair lengths fit a byte");
+
+void encodePairs(BitWriter& writer, const PackedCodes& codes, const std::uint8_t* data,
+                 std::size_t size) {
+    BitWriter bits = writer;
+    const std::uint64_t* pairCode = codes.pairCode.data();
+    const std::uint8_t* pairLength = codes.pairLength.data();
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const unsigned first = data[i] | (data[i + 1] << 8);
+        const unsigned second = data[i + 2] | (data[i + 3] << 8);
+        const unsigned firstLength = pairLength[first];
+        const unsigned secondLength = pairLength[second];
+        if (firstLength + secondLength <= BitWriter::kRoomAfterFlush) [[likely]] {
+            bits.add((pairCode[first] << secondLength) | pairCode[second],
+                     firstLength + secondLength);
+            bits.flush();
+        } else {
+            bits.add(pairCode[first], firstLength);
+            bits.flush();
+            bits.add(pairCode[second], secondLength);
+            bits.flush();
+        }
+    }
+    for (; i < size; ++i) {
+        bits.add(codes.code[data[i]], codes.length[data[i]]);
+        bits.flush();
+    }
+    writer = bits;
+}
+
+// Every code is a whole byte: the bits stay byte-aligned and each byte is
+// looked up on its own, eight to a store.
+void encodeWholeBytes(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* data,
+                      std::size_t size) {
+    STOWBIN_ASSERT(bits.count == 0);
+    std::array<std::uint8_t, 256> byte;
+    for (int v = 0; v < 256; ++v) byte[v] = static_cast<std::uint8_t>(codes.code[v]);
+    std::uint8_t* out = bits.out;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t in, coded = 0;
+        std::memcpy(&in, data + i, sizeof in);
+        for (int k = 0; k < 8; ++k) coded |= std::uint64_t{byte[(in >> (8 * k)) & 0xFF]} << (8 * k);
+        std::memcpy(out + i, &coded, sizeof coded);
+    }
+    for (; i < size; ++i) out[i] = byte[data[i]];
+    bits.out = out + size;
+}
+
 // Codes too long for the accumulator go out a 32-bit word at a time.
 void encodeLong(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* data,
                 std::size_t size) {
@@ -84,7 +140,11 @@ std::size_t EncodedBytesBound(const PackedCodes& codes, std::size_t size) {
 void EncodeBlock(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* data,
                  std::size_t size) {
     const int longest = codes.maxLength;
-    if (longest <= kLongestInGroupOf<4>)
+    if (codes.wholeBytes && bits.count == 0)
+        encodeWholeBytes(bits, codes, data, size);
+    else if (!codes.pairCode.empty())
+        encodePairs(bits, codes, data, size);
+    else if (longest <= kLongestInGroupOf<4>)
         encodeGroups<4>(bits, codes, data, size);
     else if (longest <= kLongestInGroupOf<3>)
         encodeGroups<3>(bits, codes, data, size);

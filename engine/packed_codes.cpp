@@ -1,6 +1,41 @@
 #include "engine/packed_codes.h"
 
+#include <algorithm>
+
 namespace stowbin {
+
+namespace {
+
+// The code length a byte of the run takes on average.
+double averageLength(const CodeTree& tree) {
+    double bytes = 0, bits = 0;
+    for (int v = 0; v < kLeafCount; ++v) {
+        const CodeNode& leaf = tree.NodeTable[v];
+        if (leaf.Weight <= 0) continue;
+        bytes += static_cast<double>(leaf.Weight);
+        bits += static_cast<double>(leaf.Weight) * leaf.CodeLength;
+    }
+    return bytes > 0 ? bits / bytes : 0;
+}
+
+// The pair table is touched at the pairs the data holds, about 2^(2 * the
+// average length) of them: up to 6 bits that is a few thousand entries,
+// which stay in the cache; for near-random bytes it is the whole table, and
+// coding a byte at a time is faster.
+void addPairs(PackedCodes& codes) {
+    codes.pairCode.resize(kLeafCount * kLeafCount);
+    codes.pairLength.resize(kLeafCount * kLeafCount);
+    for (int first = 0; first < kLeafCount; ++first) {
+        for (int second = 0; second < kLeafCount; ++second) {
+            const std::size_t pair = static_cast<std::size_t>(first + kLeafCount * second);
+            codes.pairCode[pair] = (codes.code[first] << codes.length[second]) | codes.code[second];
+            codes.pairLength[pair] =
+                static_cast<std::uint8_t>(codes.length[first] + codes.length[second]);
+        }
+    }
+}
+
+}  // namespace
 
 PackedCodes PackCodes(const CodeTree& tree) {
     PackedCodes codes;
@@ -17,6 +52,11 @@ PackedCodes PackCodes(const CodeTree& tree) {
             codes.code[v] = (codes.code[v] << 1) | bit;
         }
     }
+    codes.wholeBytes = std::all_of(codes.length.begin(), codes.length.end(),
+                                   [](std::uint16_t length) { return length == 8; });
+    if (codes.maxLength <= PackedCodes::kLongestPairedCode &&
+        averageLength(tree) <= PackedCodes::kMostPairedAverage)
+        addPairs(codes);
     return codes;
 }
 

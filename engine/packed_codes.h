@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/code_tree.h"
 
@@ -20,6 +21,17 @@ struct PackedCodes {
     static_assert(kMaxDepth % kWordBits == 0, "the longest code fills whole words");
     std::array<std::array<std::uint32_t, kMaxDepth / kWordBits>, 256> words{};
     int maxLength = 0;
+    // Every byte value has an 8-bit code: coding is a byte-for-byte table.
+    bool wholeBytes = false;
+
+    // The codes of two bytes in a row joined, and their total length,
+    // indexed by first + 256 * second. Only made when the longest code is at
+    // most kLongestPairedCode bits and the codes average at most
+    // kMostPairedAverage bits; otherwise empty.
+    static constexpr int kLongestPairedCode = 28;
+    static constexpr double kMostPairedAverage = 6.0;
+    std::vector<std::uint64_t> pairCode;
+    std::vector<std::uint8_t> pairLength;
 };
 
 // Reads CodeLength and CodeBits of every leaf whose weight is above zero.

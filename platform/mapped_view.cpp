@@ -58,7 +58,7 @@ std::optional<MappedView> MappedView::map(const RawFile& file, std::int64_t offs
     static const auto page = static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
     const std::int64_t start = offset / page * page;
     const auto lead = static_cast<std::size_t>(offset - start);
-    void* base = ::mmap(nullptr, lead + size, PROT_READ, MAP_SHARED, file.m_fd, start);
+    void* base = ::mmap(nullptr, lead + size, PROT_READ, MAP_SHARED | MAP_POPULATE, file.m_fd, start);
     if (base == MAP_FAILED) return std::nullopt;
     return MappedView(static_cast<std::uint8_t*>(base), lead, size);
 }

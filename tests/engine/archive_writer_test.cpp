@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/code_tree.h"
+#include "engine/encoder.h"
 #include "engine/packed_codes.h"
 #include "platform/output_folder.h"
 #include "platform/raw_file.h"
@@ -23,10 +24,11 @@ using test::TempDir;
 
 // Packs bit by bit, one output byte whenever eight bits are gathered, the
 // last byte padded with zero bits: the plain reading of the format.
-std::string referencePack(const CodeTree& tree, const std::string& stream) {
+// `leadingOnes` one bits come first.
+std::string referencePack(const CodeTree& tree, const std::string& stream, int leadingOnes = 0) {
     std::string out;
-    unsigned buffer = 0;
-    int count = 0;
+    unsigned buffer = (1u << leadingOnes) - 1;
+    int count = leadingOnes;
     for (unsigned char b : stream) {
         const CodeNode& leaf = tree.NodeTable[b];
         for (int k = 0; k < leaf.CodeLength; ++k) {
@@ -112,6 +114,85 @@ TEST(ArchiveWriter, RandomStreamsMatchTheBitByBitPacking) {
         const std::string expected = referencePack(*tree, stream);
         for (unsigned threads : {1u, 3u})
             EXPECT_EQ(writeWithCodes(*tree, stream, threads), expected) << "round " << round;
+    }
+}
+
+// The coder picks its loop from the codes: a byte-for-byte table when every
+// code is 8 bits, pairs of bytes when codes are short on average, groups of
+// bytes otherwise. Each case's stream draws its bytes evenly from the values
+// that have codes, so long codes meet often.
+struct CodingPathCase {
+    const char* name;
+    ByteCountTable counts;
+    bool wholeBytes;
+    bool pairs;
+    int longest;
+};
+
+ByteCountTable evenCounts(int values, int spread) {
+    ByteCountTable counts{};
+    for (int v = 0; v < values; ++v) counts[v] = 1000 + spread * (v % 7);
+    return counts;
+}
+
+std::vector<CodingPathCase> codingPathCases() {
+    return {
+        {"every code 8 bits", evenCounts(256, 0), true, false, 8},
+        {"pairs, both in one flush", test::FibonacciCounts(15), false, true, 14},
+        {"pairs, split when both are long", test::FibonacciCounts(29), false, true, 28},
+        {"near-random, groups of bytes", evenCounts(256, 300), false, false, 9},
+        {"codes too long for pairs", test::FibonacciCounts(40), false, false, 39},
+    };
+}
+
+std::string evenStream(const ByteCountTable& counts, std::size_t size, unsigned seed) {
+    std::vector<char> values;
+    for (int v = 0; v < 256; ++v)
+        if (counts[v] > 0) values.push_back(static_cast<char>(v));
+    std::mt19937 random(seed);
+    std::string stream(size, '\0');
+    for (char& c : stream) c = values[random() % values.size()];
+    return stream;
+}
+
+TEST(ArchiveWriter, EveryCodingPathMatchesTheBitByBitPacking) {
+    auto tree = std::make_unique<CodeTree>();
+    for (const CodingPathCase& c : codingPathCases()) {
+        SCOPED_TRACE(c.name);
+        BuildCodeTree(*tree, c.counts);
+        const PackedCodes codes = PackCodes(*tree);
+        ASSERT_EQ(codes.wholeBytes, c.wholeBytes);
+        ASSERT_EQ(!codes.pairCode.empty(), c.pairs);
+        ASSERT_EQ(codes.maxLength, c.longest);
+        // Odd sizes leave bytes after the last whole group or pair.
+        for (std::size_t size : {std::size_t{300001}, std::size_t{7}}) {
+            const std::string stream = evenStream(c.counts, size, 3);
+            const std::string expected = referencePack(*tree, stream);
+            for (unsigned threads : {1u, 3u})
+                EXPECT_EQ(writeWithCodes(*tree, stream, threads), expected) << size << " bytes";
+        }
+    }
+}
+
+// A block may start after bits left over from the one before it.
+TEST(ArchiveWriter, EveryCodingPathStartsAtAnyBitOffset) {
+    auto tree = std::make_unique<CodeTree>();
+    for (const CodingPathCase& c : codingPathCases()) {
+        SCOPED_TRACE(c.name);
+        BuildCodeTree(*tree, c.counts);
+        const PackedCodes codes = PackCodes(*tree);
+        const std::string stream = evenStream(c.counts, 1001, 5);
+        for (int leading = 0; leading < 8; ++leading) {
+            std::vector<std::uint8_t> out(EncodedBytesBound(codes, stream.size()) + 1);
+            BitWriter bits;
+            bits.out = out.data();
+            bits.add((1u << leading) - 1, static_cast<unsigned>(leading));
+            EncodeBlock(bits, codes, reinterpret_cast<const std::uint8_t*>(stream.data()),
+                        stream.size());
+            bits.finish();
+            const std::string written(out.begin(), out.begin() + (bits.out - out.data()));
+            EXPECT_EQ(written, referencePack(*tree, stream, leading)) << leading << " bits before";
+        }
     }
 }
 
