@@ -68,8 +68,9 @@ void encodePairs(BitWriter& writer, const PackedCodes& codes, const std::uint8_t
     const std::uint8_t* pairLength = codes.pairLength.data();
     std::size_t i = 0;
     for (; i + 4 <= size; i += 4) {
-        const unsigned first = data[i] | (data[i + 1] << 8);
-        const unsigned second = data[i + 2] | (data[i + 3] << 8);
+        std::uint16_t first, second;
+        std::memcpy(&first, data + i, sizeof first);
+        std::memcpy(&second, data + i + 2, sizeof second);
         const unsigned firstLength = pairLength[first];
         const unsigned secondLength = pairLength[second];
         if (firstLength + secondLength <= BitWriter::kRoomAfterFlush) [[likely]] {

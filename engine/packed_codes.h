@@ -25,11 +25,11 @@ struct PackedCodes {
     bool wholeBytes = false;
 
     // The codes of two bytes in a row joined, and their total length,
-    // indexed by first + 256 * second. Only made when the longest code is at
+    // indexed by the two bytes read as one native uint16_t. Only made when the longest code is at
     // most kLongestPairedCode bits and the codes average at most
     // kMostPairedAverage bits; otherwise empty.
     static constexpr int kLongestPairedCode = 28;
-    static constexpr double kMostPairedAverage = 6.0;
+    static constexpr double kMostPairedAverage = 6.5;
     std::vector<std::uint64_t> pairCode;
     std::vector<std::uint8_t> pairLength;
 };
