@@ -1,7 +1,9 @@
 // Lets pending window events through, cheaply enough to be called at every
 // 1024-byte mark of a run: the Qt event loop is pumped only when the last
-// pump is more than a few milliseconds old, so a click is still handled
-// within a few milliseconds.
+// pump is more than 16 ms old, one frame of a 60 Hz display, so a click is
+// still handled at once to the eye, and the labels are not repainted more
+// often than a screen shows them (at 4 ms, the repaints slowed a run of
+// 128 MiB on two cores by about 4%).
 #pragma once
 
 #include <chrono>
@@ -12,7 +14,7 @@ namespace stowbin::window {
 class EventPump {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr Clock::duration kInterval = std::chrono::milliseconds(4);
+    static constexpr Clock::duration kInterval = std::chrono::milliseconds(16);
 
     // beforePump runs just before each real pump, to hand stored captions to
     // their widgets.
