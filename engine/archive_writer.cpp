@@ -1,7 +1,7 @@
 #include "engine/archive_writer.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 #include "engine/assertions.h"
 #include "engine/bit_joiner.h"
@@ -26,25 +26,30 @@ std::size_t chunkSizeFor(const PackedCodes& codes) {
 
 // One chunk of the staged stream: read and coded on the pool into bits of
 // its own, joined and written in stream order by the ordered thread.
+// Its buffers are made on first use and left uninitialized: a short stream
+// touches little memory, and of the coded buffer, sized for the longest
+// code, only the pages the bits reach.
 struct Chunk {
-    std::vector<std::uint8_t> data;
-    std::vector<std::uint8_t> coded;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::unique_ptr<std::uint8_t[]> coded;
+    std::size_t dataSize = 0;
+    std::size_t codedSize = 0;
     std::uint64_t codedBits = 0;
     std::int64_t end = 0;  // the stream position after the chunk
 };
 
 void encodeChunk(const PackedCodes& codes, const WritingPassFiles& files, Chunk& chunk,
                  std::size_t size, std::int64_t offset) {
-    STOWBIN_ASSERT(size <= chunk.data.size());
-    STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.coded.size());
+    STOWBIN_ASSERT(size <= chunk.dataSize);
+    STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.codedSize);
     Attempt("read", files.stagingPath,
-            [&] { files.staging.readAt(chunk.data.data(), size, offset); });
+            [&] { files.staging.readAt(chunk.data.get(), size, offset); });
     BitWriter bits;
-    bits.out = chunk.coded.data();
-    EncodeBlock(bits, codes, chunk.data.data(), size);
-    chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
+    bits.out = chunk.coded.get();
+    EncodeBlock(bits, codes, chunk.data.get(), size);
+    chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.get()) * 8 + bits.count;
     bits.finish();
-    STOWBIN_ASSERT(bits.out <= chunk.coded.data() + chunk.coded.size());
+    STOWBIN_ASSERT(bits.out <= chunk.coded.get() + chunk.codedSize);
 }
 
 }  // namespace
@@ -62,9 +67,12 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
     for (std::int64_t position = 0; position < length;) {
         StopIfInterrupted();
         Chunk& chunk = chunks.next();
-        // Buffers are made on first use, so a short stream touches little memory.
-        chunk.data.resize(chunkSize);
-        chunk.coded.resize(EncodedBytesBound(codes, chunkSize));
+        if (!chunk.data) {
+            chunk.dataSize = chunkSize;
+            chunk.data = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
+            chunk.codedSize = EncodedBytesBound(codes, chunkSize);
+            chunk.coded = std::make_unique_for_overwrite<std::uint8_t[]>(chunk.codedSize);
+        }
         const auto size =
             static_cast<std::size_t>(std::min<std::int64_t>(length - position, chunkSize));
         const std::int64_t offset = position;
@@ -72,7 +80,7 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
         chunk.end = position;
         chunks.start([&codes, &files, &chunk, size,
                       offset] { encodeChunk(codes, files, chunk, size, offset); },
-                     [&joiner, &chunk] { joiner.append(chunk.coded.data(), chunk.codedBits); });
+                     [&joiner, &chunk] { joiner.append(chunk.coded.get(), chunk.codedBits); });
     }
     chunks.finishAll();
     workers.inOrder([&joiner] { joiner.finish(); }).get();

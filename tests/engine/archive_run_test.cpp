@@ -433,6 +433,10 @@ TEST_F(ArchiveRun, InterruptStopsEitherPassAndLeavesNothingBehind) {
         platform::CatchInterrupts();
         run();
         platform::RestoreInterrupts();
+        // Catching again forgets the signal, which would otherwise stop every
+        // later run in this process at its first chunk.
+        platform::CatchInterrupts();
+        platform::RestoreInterrupts();
         EXPECT_TRUE(host.pane.ends_with(
             "Error: the run was stopped by SIGTERM, so no backup file was written.\n"))
             << host.pane.substr(host.pane.size() - 100);
