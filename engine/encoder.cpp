@@ -56,32 +56,55 @@ void encodeGroups(BitWriter& writer, const PackedCodes& codes, const std::uint8_
     writer = bits;
 }
 
-// Two bytes per table entry, four bytes between flushes while both pairs fit
-// the room after a flush; a pair alone always does.
+// Two bytes per table entry, P pairs between flushes while they fit the room
+// after a flush; otherwise each pair of the group on its own, which always
+// fits. P is picked from the average code length so that the group rarely
+// overflows.
 static_assert(2 * PackedCodes::kLongestPairedCode <= BitWriter::kRoomAfterFlush);
 static_assert(2 * PackedCodes::kLongestPairedCode <= UINT8_MAX, "pair lengths fit a byte");
 
+inline unsigned pairAt(const std::uint8_t* data) {
+    std::uint16_t pair;
+    std::memcpy(&pair, data, sizeof pair);
+    return pair;
+}
+
+// Written out for three and four pairs: as a loop over an array of pairs,
+// or with the joining before the test, the compiler runs out of registers
+// and the loop runs up to 40% slower.
+template <int P>
 void encodePairs(BitWriter& writer, const PackedCodes& codes, const std::uint8_t* data,
                  std::size_t size) {
+    static_assert(P == 3 || P == 4);
     BitWriter bits = writer;
-    const std::uint64_t* pairCode = codes.pairCode.data();
-    const std::uint8_t* pairLength = codes.pairLength.data();
+    const std::uint64_t* code = codes.pairCode.data();
+    const std::uint8_t* length = codes.pairLength.data();
     std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        std::uint16_t first, second;
-        std::memcpy(&first, data + i, sizeof first);
-        std::memcpy(&second, data + i + 2, sizeof second);
-        const unsigned firstLength = pairLength[first];
-        const unsigned secondLength = pairLength[second];
-        if (firstLength + secondLength <= BitWriter::kRoomAfterFlush) [[likely]] {
-            bits.add((pairCode[first] << secondLength) | pairCode[second],
-                     firstLength + secondLength);
+    for (; i + 2 * P <= size; i += 2 * P) {
+        const unsigned a = pairAt(data + i), b = pairAt(data + i + 2), c = pairAt(data + i + 4);
+        const unsigned d = P == 4 ? pairAt(data + i + 6) : 0;
+        const unsigned la = length[a], lb = length[b], lc = length[c];
+        const unsigned ld = P == 4 ? length[d] : 0;
+        if (la + lb + lc + ld <= BitWriter::kRoomAfterFlush) [[likely]] {
+            const std::uint64_t ab = (code[a] << lb) | code[b];
+            if constexpr (P == 4) {
+                const std::uint64_t cd = (code[c] << ld) | code[d];
+                bits.add((ab << (lc + ld)) | cd, la + lb + lc + ld);
+            } else {
+                bits.add((ab << lc) | code[c], la + lb + lc);
+            }
             bits.flush();
         } else {
-            bits.add(pairCode[first], firstLength);
+            bits.add(code[a], la);
             bits.flush();
-            bits.add(pairCode[second], secondLength);
+            bits.add(code[b], lb);
             bits.flush();
+            bits.add(code[c], lc);
+            bits.flush();
+            if constexpr (P == 4) {
+                bits.add(code[d], ld);
+                bits.flush();
+            }
         }
     }
     for (; i < size; ++i) {
@@ -143,8 +166,10 @@ void EncodeBlock(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* 
     const int longest = codes.maxLength;
     if (codes.wholeBytes && bits.count == 0)
         encodeWholeBytes(bits, codes, data, size);
+    else if (!codes.pairCode.empty() && codes.pairsPerFlush == 4)
+        encodePairs<4>(bits, codes, data, size);
     else if (!codes.pairCode.empty())
-        encodePairs(bits, codes, data, size);
+        encodePairs<3>(bits, codes, data, size);
     else if (longest <= kLongestInGroupOf<4>)
         encodeGroups<4>(bits, codes, data, size);
     else if (longest <= kLongestInGroupOf<3>)

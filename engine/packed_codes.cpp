@@ -59,9 +59,12 @@ PackedCodes PackCodes(const CodeTree& tree) {
     }
     codes.wholeBytes = std::all_of(codes.length.begin(), codes.length.end(),
                                    [](std::uint16_t length) { return length == 8; });
+    const double average = averageLength(tree);
     if (codes.maxLength <= PackedCodes::kLongestPairedCode &&
-        averageLength(tree) <= PackedCodes::kMostPairedAverage)
+        average <= PackedCodes::kMostPairedAverage) {
         addPairs(codes);
+        codes.pairsPerFlush = average <= 5.0 ? 4 : 3;
+    }
     return codes;
 }
 

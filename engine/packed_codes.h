@@ -32,6 +32,9 @@ struct PackedCodes {
     static constexpr double kMostPairedAverage = 6.5;
     std::vector<std::uint64_t> pairCode;
     std::vector<std::uint8_t> pairLength;
+    // Pairs joined between flushes: 4 up to 5 bits on average, else 3, so
+    // that a group is usually well within the room after a flush.
+    int pairsPerFlush = 0;
 };
 
 // Reads CodeLength and CodeBits of every leaf whose weight is above zero.

@@ -118,14 +118,15 @@ TEST(ArchiveWriter, RandomStreamsMatchTheBitByBitPacking) {
 }
 
 // The coder picks its loop from the codes: a byte-for-byte table when every
-// code is 8 bits, pairs of bytes when codes are short on average, groups of
-// bytes otherwise. Each case's stream draws its bytes evenly from the values
-// that have codes, so long codes meet often.
+// code is 8 bits, groups of 3 or 4 byte pairs when codes are short on
+// average, groups of bytes otherwise. Each case's stream draws its bytes
+// evenly from the values that have codes, so long codes meet often and
+// groups overflow the room after a flush.
 struct CodingPathCase {
     const char* name;
     ByteCountTable counts;
     bool wholeBytes;
-    bool pairs;
+    int pairsPerFlush;  // 0: no pairs
     int longest;
 };
 
@@ -135,13 +136,21 @@ ByteCountTable evenCounts(int values, int spread) {
     return counts;
 }
 
+// Many values with about 5-bit codes, then Fibonacci counts with long ones.
+ByteCountTable shortThenLongCounts(int shortValues, int longValues) {
+    ByteCountTable counts = test::FibonacciCounts(longValues);
+    for (int v = longValues; v < longValues + shortValues; ++v) counts[v] = 100000;
+    return counts;
+}
+
 std::vector<CodingPathCase> codingPathCases() {
     return {
-        {"every code 8 bits", evenCounts(256, 0), true, false, 8},
-        {"pairs, both in one flush", test::FibonacciCounts(15), false, true, 14},
-        {"pairs, split when both are long", test::FibonacciCounts(29), false, true, 28},
-        {"near-random, groups of bytes", evenCounts(256, 300), false, false, 9},
-        {"codes too long for pairs", test::FibonacciCounts(40), false, false, 39},
+        {"every code 8 bits", evenCounts(256, 0), true, 0, 8},
+        {"four pairs per flush", test::FibonacciCounts(15), false, 4, 14},
+        {"four pairs, up to the longest paired code", test::FibonacciCounts(29), false, 4, 28},
+        {"three pairs per flush", shortThenLongCounts(40, 18), false, 3, 23},
+        {"near-random, groups of bytes", evenCounts(256, 300), false, 0, 9},
+        {"codes too long for pairs", test::FibonacciCounts(40), false, 0, 39},
     };
 }
 
@@ -162,7 +171,8 @@ TEST(ArchiveWriter, EveryCodingPathMatchesTheBitByBitPacking) {
         BuildCodeTree(*tree, c.counts);
         const PackedCodes codes = PackCodes(*tree);
         ASSERT_EQ(codes.wholeBytes, c.wholeBytes);
-        ASSERT_EQ(!codes.pairCode.empty(), c.pairs);
+        ASSERT_EQ(codes.pairsPerFlush, c.pairsPerFlush);
+        ASSERT_EQ(!codes.pairCode.empty(), c.pairsPerFlush != 0);
         ASSERT_EQ(codes.maxLength, c.longest);
         // Odd sizes leave bytes after the last whole group or pair.
         for (std::size_t size : {std::size_t{300001}, std::size_t{7}}) {
