@@ -1,13 +1,13 @@
 #include "engine/archive_writer.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/assertions.h"
 #include "engine/bit_joiner.h"
 #include "engine/bit_writer.h"
 #include "engine/chunk_pipeline.h"
 #include "engine/encoder.h"
+#include "engine/io_buffer.h"
 #include "engine/progress.h"
 #include "engine/run_error.h"
 
@@ -30,26 +30,24 @@ std::size_t chunkSizeFor(const PackedCodes& codes) {
 // touches little memory, and of the coded buffer, sized for the longest
 // code, only the pages the bits reach.
 struct Chunk {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::unique_ptr<std::uint8_t[]> coded;
-    std::size_t dataSize = 0;
-    std::size_t codedSize = 0;
+    IoBuffer data;
+    IoBuffer coded;
     std::uint64_t codedBits = 0;
     std::int64_t end = 0;  // the stream position after the chunk
 };
 
 void encodeChunk(const PackedCodes& codes, const WritingPassFiles& files, Chunk& chunk,
                  std::size_t size, std::int64_t offset) {
-    STOWBIN_ASSERT(size <= chunk.dataSize);
-    STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.codedSize);
+    STOWBIN_ASSERT(size <= chunk.data.size());
+    STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.coded.size());
     Attempt("read", files.stagingPath,
-            [&] { files.staging.readAt(chunk.data.get(), size, offset); });
+            [&] { files.staging.readAt(chunk.data.data(), size, offset); });
     BitWriter bits;
-    bits.out = chunk.coded.get();
-    EncodeBlock(bits, codes, chunk.data.get(), size);
-    chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.get()) * 8 + bits.count;
+    bits.out = chunk.coded.data();
+    EncodeBlock(bits, codes, chunk.data.data(), size);
+    chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
     bits.finish();
-    STOWBIN_ASSERT(bits.out <= chunk.coded.get() + chunk.codedSize);
+    STOWBIN_ASSERT(bits.out <= chunk.coded.data() + chunk.coded.size());
 }
 
 }  // namespace
@@ -67,11 +65,9 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
     for (std::int64_t position = 0; position < length;) {
         StopIfInterrupted();
         Chunk& chunk = chunks.next();
-        if (!chunk.data) {
-            chunk.dataSize = chunkSize;
-            chunk.data = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
-            chunk.codedSize = EncodedBytesBound(codes, chunkSize);
-            chunk.coded = std::make_unique_for_overwrite<std::uint8_t[]>(chunk.codedSize);
+        if (chunk.data.empty()) {
+            chunk.data = IoBuffer(chunkSize);
+            chunk.coded = IoBuffer(EncodedBytesBound(codes, chunkSize));
         }
         const auto size =
             static_cast<std::size_t>(std::min<std::int64_t>(length - position, chunkSize));
@@ -80,7 +76,7 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
         chunk.end = position;
         chunks.start([&codes, &files, &chunk, size,
                       offset] { encodeChunk(codes, files, chunk, size, offset); },
-                     [&joiner, &chunk] { joiner.append(chunk.coded.get(), chunk.codedBits); });
+                     [&joiner, &chunk] { joiner.append(chunk.coded.data(), chunk.codedBits); });
     }
     chunks.finishAll();
     workers.inOrder([&joiner] { joiner.finish(); }).get();

@@ -11,7 +11,7 @@ BitJoiner::BitJoiner(std::size_t bufferSize, Sink sink)
     : m_buffer(bufferSize), m_sink(std::move(sink)) {}
 
 void BitJoiner::put(std::uint8_t byte) {
-    m_buffer[m_used++] = byte;
+    m_buffer.data()[m_used++] = byte;
     sendIfFull();
 }
 

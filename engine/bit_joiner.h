@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
+
+#include "engine/io_buffer.h"
 
 namespace stowbin {
 
@@ -23,7 +24,7 @@ private:
     void put(std::uint8_t byte);
     void sendIfFull();
 
-    std::vector<std::uint8_t> m_buffer;
+    IoBuffer m_buffer;
     std::size_t m_used = 0;
     std::uint8_t m_partial = 0;  // pending bits at the top of a byte
     unsigned m_partialBits = 0;  // 0..7

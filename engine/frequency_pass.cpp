@@ -6,11 +6,11 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/assertions.h"
 #include "engine/byte_counter.h"
 #include "engine/chunk_pipeline.h"
+#include "engine/io_buffer.h"
 #include "engine/progress.h"
 #include "engine/run_error.h"
 #include "platform/file_error.h"
@@ -37,7 +37,9 @@ constexpr std::size_t kMostThreadsForKernelCopy = 2;
 // by the ordered thread. A copy that stops short leaves the rest of the
 // chunk to be read and written, which finds out why.
 struct Chunk {
-    std::vector<std::uint8_t> data = std::vector<std::uint8_t>(kChunkSize);
+    // Made when the chunk is first read into: a chunk the kernel copies
+    // whole never needs it.
+    IoBuffer data;
     ByteCountTable counts{};
     bool inKernel = false;
     std::size_t wanted = 0;
@@ -119,8 +121,13 @@ private:
         retire(chunk);
     }
 
+    static std::uint8_t* buffer(Chunk& chunk) {
+        if (chunk.data.empty()) chunk.data = IoBuffer(kChunkSize);
+        return chunk.data.data();
+    }
+
     static void prepare(Chunk& chunk) {
-        STOWBIN_ASSERT(chunk.wanted <= chunk.data.size());
+        STOWBIN_ASSERT(chunk.wanted <= kChunkSize);
         chunk.failure = nullptr;
         chunk.copied = 0;
         chunk.got = 0;
@@ -132,7 +139,7 @@ private:
     // of it when it copied none) into the same place of the buffer, and
     // counts it; a failure is kept in the chunk with the bytes read before it.
     static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
-        std::uint8_t* rest = chunk.data.data() + chunk.copied;
+        std::uint8_t* rest = buffer(chunk) + chunk.copied;
         try {
             source.readAt(rest, chunk.wanted - chunk.copied,
                           offset + static_cast<std::int64_t>(chunk.copied), &chunk.got);
@@ -178,7 +185,7 @@ private:
                     CountBytes(data, size, chunk.counts);
                 });
             } else {
-                m_staging.readAt(chunk.data.data(), chunk.copied, chunk.copiedAt);
+                m_staging.readAt(buffer(chunk), chunk.copied, chunk.copiedAt);
                 CountBytes(chunk.data.data(), chunk.copied, chunk.counts);
             }
         } catch (const platform::FileError&) {
