@@ -1,8 +1,8 @@
 // The skeleton both passes share: a ring of chunks, each worked on by the
-// pool in any order (unless it has no such work), then finished by the
-// ordered thread strictly in the order the chunks were started, then retired on the caller's thread
-// in that order too. The ring bounds the memory in flight, and no chunk is handed out again, or
-// released, while a task may still use it.
+// pool in any order, then finished by the ordered thread strictly in the
+// order the chunks were started, then retired on the caller's thread in that
+// order too. The ring bounds the memory in flight, and no chunk is handed
+// out again, or released, while a task may still use it.
 #pragma once
 
 #include <array>
@@ -50,14 +50,6 @@ public:
         });
     }
 
-    // Starts the next chunk with `finish` alone, on the ordered thread, for a
-    // chunk that has no work for the pool.
-    void startInOrder(std::function<void()> finish) {
-        Slot& slot = m_slots[m_started % kDepth];
-        ++m_started;
-        slot.finished = m_workers.inOrder(std::move(finish));
-    }
-
     // Retires every chunk in flight, oldest first.
     void finishAll() {
         while (m_retired < m_started) retireOldest();
@@ -80,8 +72,8 @@ public:
 
 private:
     struct Slot {
-        std::shared_future<void> worked;  // not valid for a chunk started in order
-        std::future<void> finished;       // not valid if it could not be handed on
+        std::shared_future<void> worked;
+        std::future<void> finished;  // not valid if it could not be handed on
     };
 
     static void waitFor(const Slot& slot) noexcept {
@@ -95,7 +87,7 @@ private:
         waitFor(slot);
         ++m_retired;
         Slot done = std::exchange(slot, Slot{});
-        if (done.worked.valid()) done.worked.get();
+        done.worked.get();
         if (!done.finished.valid()) throw std::future_error(std::future_errc::no_state);
         done.finished.get();
         m_retire(chunk);

@@ -90,28 +90,6 @@ void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
     }
 }
 
-RawFile::KernelCopy RawFile::appendFrom(const RawFile& source, std::int64_t sourceOffset,
-                                        std::size_t size) {
-    KernelCopy result{0, false};
-    loff_t from = sourceOffset;
-    while (result.copied < size) {
-        // No target offset: the bytes go where the next write would, and
-        // move the file's position on as a write does.
-        const ssize_t n =
-            ::copy_file_range(source.m_fd, &from, m_fd, nullptr, size - result.copied, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            result.refused = n < 0 && result.copied == 0 &&
-                             (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
-                              errno == EINVAL || errno == EBADF);
-            break;
-        }
-        result.copied += static_cast<std::size_t>(n);
-        m_length += n;
-    }
-    return result;
-}
-
 void RawFile::close() {
     if (m_fd < 0) return;
     const int fd = m_fd;

@@ -50,23 +50,10 @@ public:
     void readAt(void* buffer, std::size_t size, std::int64_t offset,
                 std::size_t* done = nullptr) const;
     void writeAll(const void* data, std::size_t size, std::size_t* done = nullptr);
-
-    // Appends up to `size` bytes of `source`, from `sourceOffset`, inside
-    // the kernel, as writeAll would after reading them: the bytes never pass
-    // through the process. It stops early without an error at the source's
-    // end and on any failure; `refused` tells that the system cannot copy
-    // between these two files at all. Whoever needs the bytes it did not
-    // append, or the reason, reads and writes the rest itself.
-    struct KernelCopy {
-        std::size_t copied;
-        bool refused;
-    };
-    KernelCopy appendFrom(const RawFile& source, std::int64_t sourceOffset, std::size_t size);
     void close();
 
 private:
     friend class OutputFolder;
-    friend class MappedView;
     explicit RawFile(int fd) : m_fd(fd) {}
     static RawFile adopt(int fd) { return RawFile(fd); }
     int m_fd = -1;

@@ -113,8 +113,8 @@ TEST_F(ArchiveRun, OldStagingFileAndLongerOldArchiveAreReplaced) {
     EXPECT_FALSE(exists("backup.bup_tmp"));
 }
 
-// On one thread the kernel copies the chunks, on four they are read: the
-// shrinking file ends the same way on both.
+// On one thread every chunk is read where it starts, on four they are read
+// in parallel: the shrinking file ends the same way on both.
 TEST_F(ArchiveRun, FileThatShrinksWhileReadIsLoggedAndTheRunGoesOn) {
     dir.write("a.txt", "abc");
     dir.write("c.txt", "cab");
@@ -382,8 +382,7 @@ TEST_F(ArchiveRun, RandomRunsDecodeToTheStagedStream) {
 }
 
 // Megabytes of skewed data, so that chunks end at every bit offset and the
-// coded stream passes many buffer borders. One and two threads stage the
-// chunks by the kernel's copy, four by reading and writing them.
+// coded stream passes many buffer borders.
 TEST_F(ArchiveRun, ThreadedAndSingleThreadedRunsWriteTheSameArchive) {
     std::mt19937 random(21);
     std::geometric_distribution<int> skew(0.07);

@@ -37,12 +37,8 @@ TEST_P(ChunkPipelineTest, FinishesAndRetiresInTheOrderStarted) {
         for (int i = 0; i < 40; ++i) {
             Chunk& chunk = pipeline.next();
             chunk.index = i;
-            const auto finish = [&finished, &chunk] { finished.push_back(chunk.index); };
-            // Some chunks have no work for the pool and keep their place.
-            if (i % 3 == 2)
-                pipeline.startInOrder(finish);
-            else
-                pipeline.start([&chunk] { slowWork(chunk, 8); }, finish);
+            pipeline.start([&chunk] { slowWork(chunk, 8); },
+                           [&finished, &chunk] { finished.push_back(chunk.index); });
         }
         pipeline.finishAll();
     }

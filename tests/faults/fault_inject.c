@@ -2,9 +2,7 @@
 // failing disk, a full file system or a broken network file system would.
 //
 //   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
-//   STOWBIN_FAULT_CALL   read, pread, write, close, open or copy_file_range
-//                        (for copy_file_range the path is the source's and
-//                        AT its offset)
+//   STOWBIN_FAULT_CALL   read, pread, write, close or open
 //   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread) or
 //                        the byte count on the descriptor (read, write) at
 //                        which the call fails; the call that would cross it
@@ -24,11 +22,6 @@
 //                        change the world, SIGTERM asks it to stop
 //   STOWBIN_FAULT_SHORT  at most this many bytes per read or write on the
 //                        file, to exercise the callers' resume loops
-//
-// The kernel's copy between two files passes neither read nor write, so
-// unless it is the chosen call it is refused on the chosen file (EXDEV, as
-// between two file systems): the program then reads and writes that file,
-// where the faults are.
 //
 // The path may be reached relative to an open folder: what is watched is
 // the folder's path, a slash and the name.
@@ -50,7 +43,7 @@
 
 #include "preload_support.h"
 
-enum Call { CALL_NONE, CALL_READ, CALL_PREAD, CALL_WRITE, CALL_CLOSE, CALL_OPEN, CALL_COPY };
+enum Call { CALL_NONE, CALL_READ, CALL_PREAD, CALL_WRITE, CALL_CLOSE, CALL_OPEN };
 
 #define MAX_FDS 4096
 
@@ -79,7 +72,6 @@ static ssize_t (*real_pread)(int, void*, size_t, off_t);
 static ssize_t (*real_write)(int, const void*, size_t);
 static int (*real_close)(int);
 static int (*real_openat)(int, const char*, int, ...);
-static ssize_t (*real_copy_file_range)(int, loff_t*, int, loff_t*, size_t, unsigned);
 
 static long long number(const char* name, long long fallback) {
     const char* text = getenv(name);
@@ -92,8 +84,6 @@ static void setUp(void) {
     real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
     real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
     real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat64");
-    real_copy_file_range = (ssize_t(*)(int, loff_t*, int, loff_t*, size_t, unsigned))dlsym(
-        RTLD_NEXT, "copy_file_range");
 
     fault.path = getenv("STOWBIN_FAULT_PATH");
     const char* call = getenv("STOWBIN_FAULT_CALL");
@@ -104,7 +94,6 @@ static void setUp(void) {
         if (strcmp(call, "write") == 0) fault.call = CALL_WRITE;
         if (strcmp(call, "close") == 0) fault.call = CALL_CLOSE;
         if (strcmp(call, "open") == 0) fault.call = CALL_OPEN;
-        if (strcmp(call, "copy_file_range") == 0) fault.call = CALL_COPY;
     }
     fault.at = number("STOWBIN_FAULT_AT", -1);
     fault.nth = number("STOWBIN_FAULT_NTH", -1);
@@ -275,40 +264,6 @@ ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
 
 ssize_t pread64(int fd, void* buffer, size_t size, off_t offset) {
     return positioned(fd, buffer, size, offset);
-}
-
-ssize_t copy_file_range(int in, loff_t* inOffset, int out, loff_t* outOffset, size_t size,
-                        unsigned flags) {
-    prepare();
-    if (fault.call != CALL_COPY) {
-        if (isWatched(in) || isWatched(out)) {
-            errno = EXDEV;
-            return -1;
-        }
-        return real_copy_file_range(in, inOffset, out, outOffset, size, flags);
-    }
-    if (!isWatched(in)) return real_copy_file_range(in, inOffset, out, outOffset, size, flags);
-
-    const long long position = inOffset != NULL ? (long long)*inOffset : 0;
-    pthread_mutex_lock(&lock);
-    long long room = (long long)size;
-    int fail = nthCallFails();
-    if (!fail) {
-        room = allowed(position, size);
-        fail = room < 0;
-    }
-    fail = strikes(fail);
-    if (!fail && room < 0) room = (long long)size;
-    pthread_mutex_unlock(&lock);
-    if (fail) {
-        note("copy_file_range");
-        if (fault.signal == 0) {
-            errno = fault.error;
-            return -1;
-        }
-        room = (long long)size;
-    }
-    return real_copy_file_range(in, inOffset, out, outOffset, (size_t)room, flags);
 }
 
 // A failing close still releases the descriptor, as the kernel's does.

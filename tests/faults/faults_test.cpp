@@ -1,8 +1,6 @@
 // Real faults injected into stowbin-cli by the preloaded fault library: a
 // failing read, write, open or close of one chosen file, short transfers,
 // and the process killed at chosen points of both passes.
-#include <sched.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -169,48 +167,6 @@ TEST_F(Faults, FailuresAfterPass1EndTheRunAndLeaveNothingBehind) {
         EXPECT_EQ(result.err, "Error\n" + c.description + "\n");
         EXPECT_EQ(result.out.find("Original size"), std::string::npos);
         expectNothingLeft();
-    }
-}
-
-// The first `count` cores this process may run on, as taskset names them.
-std::string FirstCores(int count) {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return "0";
-    std::string list;
-    for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
-        if (!CPU_ISSET(cpu, &cores)) continue;
-        if (!list.empty()) list += ',';
-        list += std::to_string(cpu);
-        --count;
-    }
-    return list;
-}
-
-// On one or two cores the kernel copies the sources into the staging file.
-// A copy that stops short, at any byte and for any reason, leaves the rest
-// of its chunk to be read and written, and the archive is the same.
-TEST_F(Faults, KernelCopyStoppingShortIsFinishedByReadingAndWriting) {
-    const std::string reference = referenceArchive({big, small, tail});
-    struct Case {
-        long long at;
-        int error;
-    };
-    for (const int cores : {1, 2}) {
-        for (const Case c :
-             {Case{0, EXDEV}, Case{0, EIO}, Case{524'288 + 4097, EIO}, Case{1'000'000, ENOSPC}}) {
-            SCOPED_TRACE(std::to_string(cores) + " cores, copy failing at " + std::to_string(c.at) +
-                         " with " + std::strerror(c.error));
-            const Fault fault{bigPath, "copy_file_range", c.at, -1, c.error};
-            const int before = faultsInjected();
-            const auto result = cli({bigPath, smallPath, tailPath}, &fault,
-                                    {"/usr/bin/taskset", "-c", FirstCores(cores)});
-            EXPECT_EQ(result.status, 0) << result.out << result.err;
-            EXPECT_GT(faultsInjected(), before);
-            EXPECT_TRUE(SameBytes(ReadFile(archive()), reference));
-            std::filesystem::remove(archive());
-            expectNothingLeft();
-        }
     }
 }
 

@@ -2,14 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/drives.h"
 #include "platform/file_error.h"
 #include "platform/folder_listing.h"
-#include "platform/mapped_view.h"
 #include "platform/output_folder.h"
 #include "platform/raw_file.h"
 #include "tests/support/temp_dir.h"
@@ -153,58 +150,4 @@ TEST(RawFile, IdentitySeesHardAndSymbolicLinks) {
 }
 
 }  // namespace
-// The kernel's copy lands where the next write would, and the two mix in
-// one file; at the source's end it stops without an error.
-TEST(RawFile, AppendFromCopiesInsideTheKernelAndMixesWithWrites) {
-    TempDir dir;
-    dir.write("source", "0123456789");
-    const RawFile source = RawFile::openRead(dir.file("source"));
-    OutputFolder folder = OutputFolder::open(dir.path());
-    RawFile target = folder.createNew("target", OutputFolder::Access::Private);
-    target.writeAll("<", 1);
-    const RawFile::KernelCopy middle = target.appendFrom(source, 2, 5);
-    EXPECT_EQ(middle.copied, 5u);
-    EXPECT_FALSE(middle.refused);
-    target.writeAll(">", 1);
-    const RawFile::KernelCopy pastTheEnd = target.appendFrom(source, 8, 100);
-    EXPECT_EQ(pastTheEnd.copied, 2u);
-    EXPECT_FALSE(pastTheEnd.refused);
-    EXPECT_EQ(target.length(), 9);
-    target.close();
-    EXPECT_EQ(test::ReadFile(dir.file("target")), "<23456>89");
-}
-
-// A view reads what the file holds. Once another program cuts the file
-// under it, reading the lost pages is an error inside a visit and, outside
-// one, the bus error it always was.
-TEST(MappedView, PagesLostUnderAViewAreAnErrorNotACrash) {
-    TempDir dir;
-    const std::string bytes(3 * 4096 + 100, 'x');
-    dir.write("file", bytes);
-    const RawFile file = RawFile::openRead(dir.file("file"));
-    const auto view = MappedView::map(file, 4096 + 10, bytes.size() - 4096 - 10);
-    ASSERT_TRUE(view);
-    std::size_t seen = 0;
-    VisitMapped(*view, [&seen](const std::uint8_t* data, std::size_t size) {
-        seen = static_cast<std::size_t>(std::count(data, data + size, 'x'));
-    });
-    EXPECT_EQ(seen, bytes.size() - 4096 - 10);
-
-    ASSERT_EQ(::truncate(dir.file("file").c_str(), 0), 0);
-    volatile std::uint8_t sink = 0;
-    EXPECT_THROW(VisitMapped(*view,
-                             [&sink](const std::uint8_t* data, std::size_t size) {
-                                 for (std::size_t i = 0; i < size; i += 4096) sink = data[i];
-                             }),
-                 FileError);
-    // Outside a visit the bus error goes where it went before: it ends the
-    // process, or a sanitizer's handler reports it and does.
-    EXPECT_DEATH(
-        {
-            sink = view->data()[0];
-            std::exit(0);
-        },
-        "");
-}
-
 }  // namespace stowbin::platform
