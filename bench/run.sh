@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times stowbin-cli against the two-copy floor (cp src staging && cp staging
-# archive && rm staging), zstd -1 -T0 and zstd -1 -T1 on text-like, random
+# archive && rm staging), the write floor (the staging file and the archive
+# written from /dev/zero), zstd -1 -T0 and zstd -1 -T1 on text-like, random
 # and binary data, on all cores and optionally pinned to a core list, and
 # prints median wall and CPU times, peak memory, the ratios and their goals.
 # See bench/README.md.
@@ -190,13 +191,26 @@ clean_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
 # between commands run one after another, and where its standard output goes
 # in sink. The floor runs as three commands without a shell, so that only cp
 # and rm are counted.
-declare -A title=([stowbin]=stowbin-cli [floor]="two-copy floor" [zstd0]="zstd -1 -T0"
-    [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat")
+declare -A title=([stowbin]=stowbin-cli [floor]="two-copy floor" [writes]="write floor"
+    [zstd0]="zstd -1 -T0" [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat")
 cmd=() sink=/dev/null
 cmd_stowbin() { cmd=("$cli" --quiet --dest "$out" "$@") sink=/dev/null; }
 cmd_window() { cmd=("$window" --quiet --dest "$out" "$@") sink=/dev/null; }
 cmd_floor() {
     cmd=(cp "$1" "$out/staging" --then cp "$out/staging" "$out/archive" --then rm "$out/staging")
+    sink=/dev/null
+}
+# The write floor is the writing no run can overlap or share between
+# threads, since writes into one file take turns: a staging file as long as
+# the input, then an archive as long as stowbin-cli's (archive_bytes), both
+# from /dev/zero in 512 KiB blocks, and the staging file's removal.
+archive_bytes=0
+cmd_writes() {
+    local size
+    size=$(stat -c %s "$1")
+    cmd=(dd if=/dev/zero of="$out/staging" bs=512K count="$size" iflag=count_bytes status=none
+        --then dd if=/dev/zero of="$out/archive" bs=512K count="$archive_bytes" iflag=count_bytes
+        status=none --then rm "$out/staging")
     sink=/dev/null
 }
 cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
@@ -327,7 +341,10 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
     if [[ -n ${pass_lists[p]} ]]; then pin=(taskset -c "${pass_lists[p]}"); else pin=(); fi
     for kind in "${set_list[@]}"; do
         f=$(dataset "$kind" "$bytes")
-        kinds=(stowbin floor zstd0 zstd1)
+        clean_out
+        measure stowbin "$f"
+        archive_bytes=$(stat -c %s "$out/backup.bup")
+        kinds=(stowbin floor writes zstd0 zstd1)
         [[ $kind == text && -n $window ]] && kinds+=(window)
         bench "${kinds[*]}" "$f"
         label="$kind $size"
@@ -336,7 +353,13 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         r=$(ratio "${med[stowbin]}" "${med[floor]}")
         case $pass in
             "2 cores") goal "$label, 2 cores: stowbin / floor, wall" "$r" x "<=" 1.25 ;;
-            "all cores") goal "$label, all cores: stowbin / floor, wall" "$r" x "<=" 0.6 ;;
+            "all cores")
+                goal "$label, all cores: stowbin / floor, wall" "$r" x "<=" 0.6
+                no_goal "$label, all cores: write floor / floor, wall" \
+                    "$(ratio "${med[writes]}" "${med[floor]}")" x "(no run is faster)"
+                no_goal "$label, all cores: stowbin / write floor, wall" \
+                    "$(ratio "${med[stowbin]}" "${med[writes]}")" x "(1.0 is the bound)"
+                ;;
             *) no_goal "$label, $pass: stowbin / floor, wall" "$r" x "(goals are for 2 and all cores)" ;;
         esac
         goal "$label, $pass: stowbin / zstd -1 -T0, wall" "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "<=" 0.75
