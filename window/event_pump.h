@@ -9,11 +9,15 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/coarse_clock.h"
+
 namespace stowbin::window {
 
 class EventPump {
 public:
-    using Clock = std::chrono::steady_clock;
+    // Read at every mark, so a cheap clock: its few milliseconds of
+    // resolution are well inside the interval.
+    using Clock = platform::CoarseClock;
     static constexpr Clock::duration kInterval = std::chrono::milliseconds(16);
 
     // beforePump runs just before each real pump, to hand stored captions to
