@@ -26,7 +26,14 @@ void BitJoiner::append(const std::uint8_t* bits, std::uint64_t bitCount) {
     const std::uint64_t whole = bitCount / 8;
     const unsigned rest = static_cast<unsigned>(bitCount % 8);
     const unsigned shift = m_partialBits;
-    if (shift == 0) {
+    if (shift == 0 && whole >= m_buffer.size() / 2) {
+        // Aligned and at least half a buffer's worth (a chunk of random data
+        // is): what is buffered goes first, then the whole bytes straight
+        // from the caller, without a copy; no write is smaller than it was.
+        if (m_used > 0) m_sink(m_buffer.data(), m_used);
+        m_used = 0;
+        m_sink(bits, static_cast<std::size_t>(whole));
+    } else if (shift == 0) {
         // Aligned: whole bytes copy straight through.
         for (std::uint64_t done = 0; done < whole;) {
             const std::size_t n = static_cast<std::size_t>(

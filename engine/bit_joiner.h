@@ -12,6 +12,8 @@ namespace stowbin {
 // Appends whole bit strings, each packed from the most significant bit of
 // its first byte, at any bit offset; complete bytes go to `sink` whenever
 // the buffer fills, and finish() sends the last byte padded with zero bits.
+// A string that starts on a byte border and holds at least half a buffer's
+// worth of whole bytes goes to `sink` from the caller's memory instead.
 class BitJoiner {
 public:
     using Sink = std::function<void(const std::uint8_t* data, std::size_t size)>;

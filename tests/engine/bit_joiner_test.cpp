@@ -23,21 +23,37 @@ TEST(BitJoiner, JoinsStringsAtEveryOffsetAcrossBufferBorders) {
         SCOPED_TRACE(bufferSize);
         std::string all;
         std::vector<std::uint8_t> sent;
+        std::vector<std::uint8_t> packed;
+        int direct = 0;
         BitJoiner joiner(bufferSize, [&](const std::uint8_t* data, std::size_t size) {
-            EXPECT_LE(size, bufferSize);
+            // Only whole bytes of the string being appended may come straight
+            // from it; everything else passes through the buffer.
+            if (data >= packed.data() && data < packed.data() + packed.size()) {
+                EXPECT_EQ(data, packed.data());
+                EXPECT_GE(size, bufferSize / 2);
+                ++direct;
+            } else {
+                EXPECT_LE(size, bufferSize);
+            }
             sent.insert(sent.end(), data, data + size);
         });
         for (int piece = 0; piece < 200; ++piece) {
+            // Every fifth string is whole bytes, so that long ones also arrive
+            // on a byte border.
             std::string bits(random() % (piece % 10 == 0 ? 3000 : 70), '0');
+            if (piece % 5 == 0) bits.resize(bits.size() / 8 * 8);
             for (char& b : bits) b = random() % 2 ? '1' : '0';
             // Bits past the string's end must not leak into the stream.
-            std::vector<std::uint8_t> packed = pack(bits);
+            packed = pack(bits);
             if (bits.size() % 8 != 0)
                 packed[bits.size() / 8] |= static_cast<std::uint8_t>(0xFF >> (bits.size() % 8));
             joiner.append(packed.data(), bits.size());
             all += bits;
         }
         joiner.finish();
+        if (bufferSize < 100) {
+            EXPECT_GT(direct, 0);
+        }
         const std::vector<std::uint8_t> expected = pack(all);
         EXPECT_EQ(sent, std::vector<std::uint8_t>(expected.begin(),
                                                   expected.begin() + (all.size() + 7) / 8));
