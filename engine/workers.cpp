@@ -6,8 +6,12 @@
 
 namespace stowbin {
 
+// Four pool threads keep the ordered thread, which does all the writing and
+// so sets the pace, busy; more only compete for memory. Measured on 15
+// cores with 128 MiB inputs, eight took 5-13% longer than four and 8-10%
+// more CPU time; three, four and five were alike.
 unsigned DefaultWorkerThreads() {
-    return std::clamp(platform::UsableCores(), 1u, 8u);
+    return std::clamp(platform::UsableCores(), 1u, 4u);
 }
 
 // A thread that cannot be made (a process or memory limit) leaves the run
