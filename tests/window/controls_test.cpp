@@ -279,20 +279,34 @@ void ControlsTest::statusPaneSetTextReplacesEverything() {
     QCOMPARE(pane.toPlainText(), QStringLiteral("Working...\n\n"));
 }
 
+// The caret moves when events are let through or it is read; one put at
+// the end stays at the end as lines are added before that.
 void ControlsTest::statusPaneSelStart_data() {
     QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("added");
     QTest::addColumn<int>("caret");
-    QTest::newRow("beyond the end") << 131072 << 11;
-    QTest::newRow("inside") << 4 << 4;
+    QTest::newRow("beyond the end") << 131072 << "" << 11;
+    QTest::newRow("inside") << 4 << "" << 4;
+    QTest::newRow("at the end, then a line") << 11 << "abc\n" << 15;
+    QTest::newRow("beyond the end, then a line") << 131072 << "abc\n" << 15;
+    QTest::newRow("inside, then a line") << 4 << "abc\n" << 4;
 }
 
 void ControlsTest::statusPaneSelStart() {
     QFETCH(int, position);
+    QFETCH(QString, added);
     QFETCH(int, caret);
-    StatusPane pane;
-    pane.setText("0123456789\n");
-    pane.setSelStart(position);
-    QCOMPARE(pane.SelStart(), caret);
+    for (const bool pumped : {true, false}) {
+        StatusPane pane;
+        pane.setText("0123456789\n");
+        pane.setSelStart(position);
+        pane.appendText(added.toStdString());
+        if (pumped) {
+            QApplication::processEvents();
+            QCOMPARE(pane.textCursor().position(), caret);
+        }
+        QCOMPARE(pane.SelStart(), caret);
+    }
 }
 
 void ControlsTest::statusPaneWrapsAtItsWidth_data() {

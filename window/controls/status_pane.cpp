@@ -27,6 +27,8 @@ StatusPane::StatusPane(QWidget* parent) : QPlainTextEdit(parent) {
 
 void StatusPane::setText(std::string_view text) {
     m_text.assign(text);
+    // New text puts the caret at its start, wherever it was to go.
+    m_caret = Caret::Placed;
     setPlainText(shown(text));
 }
 
@@ -38,15 +40,34 @@ void StatusPane::appendText(std::string_view text) {
     end.insertText(shown(text));
 }
 
+std::int32_t StatusPane::SelStart() {
+    moveCaret();
+    return textCursor().position();
+}
+
+// A caret at the end stays at the end as text is added, so "at the end" is
+// kept as such until the caret moves.
 void StatusPane::setSelStart(std::int32_t position) {
+    const int last = std::max(0, document()->characterCount() - 1);
+    const Caret before = m_caret;
+    m_caret = position >= last ? Caret::PendingAtEnd : Caret::Pending;
+    m_caretPosition = std::max(position, 0);
+    if (before == Caret::Placed)
+        QMetaObject::invokeMethod(this, &StatusPane::moveCaret, Qt::QueuedConnection);
+}
+
+void StatusPane::moveCaret() {
+    if (m_caret == Caret::Placed) return;
+    const int last = std::max(0, document()->characterCount() - 1);
     QTextCursor caret(document());
-    const int last = document()->characterCount() - 1;
-    caret.setPosition(std::clamp(position, 0, std::max(0, last)));
+    caret.setPosition(m_caret == Caret::PendingAtEnd ? last : std::min(m_caretPosition, last));
+    m_caret = Caret::Placed;
     setTextCursor(caret);
     ensureCursorVisible();
 }
 
 void StatusPane::Refresh() {
+    moveCaret();
     viewport()->repaint();
 }
 

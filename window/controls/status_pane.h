@@ -21,14 +21,22 @@ public:
     void setText(std::string_view text);
     void appendText(std::string_view text);
 
-    std::int32_t SelStart() const { return textCursor().position(); }
-    // A position beyond the end puts the caret at the end and shows it.
+    std::int32_t SelStart();
+    // A position at or beyond the end puts the caret at the end and shows
+    // it. The caret moves when events are next let through, the pane is
+    // refreshed or SelStart is read: a run moves it after every line it
+    // adds, and moving it and scrolling to it each time cost more than the
+    // lines themselves.
     void setSelStart(std::int32_t position);
     // Paints the pane now, without waiting for pending events.
     void Refresh();
 
 private:
+    void moveCaret();
+
     std::string m_text;
+    enum class Caret { Placed, Pending, PendingAtEnd } m_caret = Caret::Placed;
+    int m_caretPosition = 0;  // while Pending
 };
 
 }  // namespace stowbin::window
