@@ -23,6 +23,9 @@ StatusPane::StatusPane(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_caretMove.setSingleShot(true);
+    m_caretMove.setInterval(0);
+    connect(&m_caretMove, &QTimer::timeout, this, &StatusPane::moveCaret);
 }
 
 void StatusPane::setText(std::string_view text) {
@@ -49,14 +52,13 @@ std::int32_t StatusPane::SelStart() {
 // kept as such until the caret moves.
 void StatusPane::setSelStart(std::int32_t position) {
     const int last = std::max(0, document()->characterCount() - 1);
-    const Caret before = m_caret;
     m_caret = position >= last ? Caret::PendingAtEnd : Caret::Pending;
     m_caretPosition = std::max(position, 0);
-    if (before == Caret::Placed)
-        QMetaObject::invokeMethod(this, &StatusPane::moveCaret, Qt::QueuedConnection);
+    if (!m_caretMove.isActive()) m_caretMove.start();
 }
 
 void StatusPane::moveCaret() {
+    m_caretMove.stop();
     if (m_caret == Caret::Placed) return;
     const int last = std::max(0, document()->characterCount() - 1);
     QTextCursor caret(document());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@ private:
     std::string m_text;
     enum class Caret { Placed, Pending, PendingAtEnd } m_caret = Caret::Placed;
     int m_caretPosition = 0;  // while Pending
+    QTimer m_caretMove;       // fires when events are next let through
 };
 
 }  // namespace stowbin::window
