@@ -63,7 +63,7 @@ PackedCodes PackCodes(const CodeTree& tree) {
     if (codes.maxLength <= PackedCodes::kLongestPairedCode &&
         average <= PackedCodes::kMostPairedAverage) {
         addPairs(codes);
-        codes.pairsPerFlush = average <= 5.0 ? 4 : 3;
+        codes.pairsPerFlush = average <= PackedCodes::kMostAverageForFourPairs ? 4 : 3;
     }
     return codes;
 }

@@ -25,15 +25,17 @@ struct PackedCodes {
     bool wholeBytes = false;
 
     // The codes of two bytes in a row joined, and their total length,
-    // indexed by the two bytes read as one native uint16_t. Only made when the longest code is at
-    // most kLongestPairedCode bits and the codes average at most
-    // kMostPairedAverage bits; otherwise empty.
+    // indexed by the two bytes read as one native uint16_t. Only made when
+    // the longest code is at most kLongestPairedCode bits and the codes
+    // average at most kMostPairedAverage bits; otherwise empty.
     static constexpr int kLongestPairedCode = 28;
     static constexpr double kMostPairedAverage = 6.5;
     std::vector<std::uint64_t> pairCode;
     std::vector<std::uint8_t> pairLength;
-    // Pairs joined between flushes: 4 up to 5 bits on average, else 3, so
-    // that a group is usually well within the room after a flush.
+    // Pairs joined between flushes: 4 up to kMostAverageForFourPairs bits on
+    // average, else 3, so that a group is usually well within the room after
+    // a flush.
+    static constexpr double kMostAverageForFourPairs = 5.0;
     int pairsPerFlush = 0;
 };
 
