@@ -107,11 +107,9 @@ void encodePairs(BitWriter& writer, const PackedCodes& codes, const std::uint8_t
             }
         }
     }
-    for (; i < size; ++i) {
-        bits.add(codes.code[data[i]], codes.length[data[i]]);
-        bits.flush();
-    }
     writer = bits;
+    // The last bytes, fewer than a group, one at a time.
+    encodeGroups<1>(writer, codes, data + i, size - i);
 }
 
 // Every code is a whole byte: the bits stay byte-aligned and each byte is
@@ -166,9 +164,9 @@ void EncodeBlock(BitWriter& bits, const PackedCodes& codes, const std::uint8_t* 
     const int longest = codes.maxLength;
     if (codes.wholeBytes && bits.count == 0)
         encodeWholeBytes(bits, codes, data, size);
-    else if (!codes.pairCode.empty() && codes.pairsPerFlush == 4)
+    else if (codes.pairsPerFlush == 4)
         encodePairs<4>(bits, codes, data, size);
-    else if (!codes.pairCode.empty())
+    else if (codes.pairsPerFlush == 3)
         encodePairs<3>(bits, codes, data, size);
     else if (longest <= kLongestInGroupOf<4>)
         encodeGroups<4>(bits, codes, data, size);

@@ -36,7 +36,7 @@ struct PackedCodes {
     // average, else 3, so that a group is usually well within the room after
     // a flush.
     static constexpr double kMostAverageForFourPairs = 5.0;
-    int pairsPerFlush = 0;
+    int pairsPerFlush = 0;  // 0 without a pair table
 };
 
 // Reads CodeLength and CodeBits of every leaf whose weight is above zero.

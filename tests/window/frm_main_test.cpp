@@ -122,47 +122,42 @@ private:
 };
 
 // The share of the pixels of a ring `width` pixels wide, `inset` pixels in
-// from the image's edges, that are the colour, give or take a little.
-double ringShare(const QImage& image, int inset, int width, const QColor& colour) {
-    const QRect outer = image.rect().adjusted(inset, inset, -inset, -inset);
+// from the edges of an image of `size`, for which `counts(x, y)` holds.
+template <class Counts>
+double ringShareWhere(const QSize& size, int inset, int width, Counts counts) {
+    const QRect outer = QRect(QPoint(0, 0), size).adjusted(inset, inset, -inset, -inset);
     const QRect inner = outer.adjusted(width, width, -width, -width);
     int inRing = 0;
     int matching = 0;
     for (int y = outer.top(); y <= outer.bottom(); ++y) {
         for (int x = outer.left(); x <= outer.right(); ++x) {
             if (inner.contains(x, y)) continue;
-            const QColor pixel = image.pixelColor(x, y);
             ++inRing;
-            if (std::abs(pixel.red() - colour.red()) <= 24 &&
-                std::abs(pixel.green() - colour.green()) <= 24 &&
-                std::abs(pixel.blue() - colour.blue()) <= 24) {
-                ++matching;
-            }
+            if (counts(x, y)) ++matching;
         }
     }
     return inRing == 0 ? 0.0 : static_cast<double>(matching) / inRing;
 }
 
+// The share of the ring's pixels that are the colour, give or take a little.
+double ringShare(const QImage& image, int inset, int width, const QColor& colour) {
+    return ringShareWhere(image.size(), inset, width, [&](int x, int y) {
+        const QColor pixel = image.pixelColor(x, y);
+        return std::abs(pixel.red() - colour.red()) <= 24 &&
+               std::abs(pixel.green() - colour.green()) <= 24 &&
+               std::abs(pixel.blue() - colour.blue()) <= 24;
+    });
+}
+
 // The share of the pixels of the same ring that two images of one size
 // draw clearly differently.
 double ringDifference(const QImage& a, const QImage& b, int inset, int width) {
-    const QRect outer = a.rect().adjusted(inset, inset, -inset, -inset);
-    const QRect inner = outer.adjusted(width, width, -width, -width);
-    int inRing = 0;
-    int differing = 0;
-    for (int y = outer.top(); y <= outer.bottom(); ++y) {
-        for (int x = outer.left(); x <= outer.right(); ++x) {
-            if (inner.contains(x, y)) continue;
-            const QColor pa = a.pixelColor(x, y);
-            const QColor pb = b.pixelColor(x, y);
-            ++inRing;
-            if (std::max({std::abs(pa.red() - pb.red()), std::abs(pa.green() - pb.green()),
-                          std::abs(pa.blue() - pb.blue())}) >= 64) {
-                ++differing;
-            }
-        }
-    }
-    return inRing == 0 ? 0.0 : static_cast<double>(differing) / inRing;
+    return ringShareWhere(a.size(), inset, width, [&](int x, int y) {
+        const QColor pa = a.pixelColor(x, y);
+        const QColor pb = b.pixelColor(x, y);
+        return std::max({std::abs(pa.red() - pb.red()), std::abs(pa.green() - pb.green()),
+                         std::abs(pa.blue() - pb.blue())}) >= 64;
+    });
 }
 
 QImage shot(QWidget* widget) {
