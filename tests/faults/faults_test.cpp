@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,43 @@ TEST_F(Faults, ShortTransfersAreResumed) {
         std::filesystem::remove(archive());
         expectNothingLeft();
     }
+}
+
+// Evenly spread bytes give every value an 8-bit code, so each coded chunk
+// is whole bytes and goes to the archive straight from the coder's buffer,
+// not through the joiner's. A write there that fails, or that is cut short,
+// ends or resumes the run as any other write does.
+TEST_F(Faults, ArchiveWritesStraightFromTheCoderFailOrResumeLikeTheRest) {
+    std::mt19937 random(4);
+    std::string uniform(kBigSize, '\0');
+    for (char& c : uniform) c = static_cast<char>(random());
+    const std::string uniformPath = put("uniform.bin", uniform);
+    sourceNames = Entries(home.path());
+
+    const Fault failing{archive(), "write", 700'000, -1, EIO};
+    const auto failed = cli({uniformPath}, &failing);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.out.ends_with(
+        "Error: couldn't write 'c:\\backup.bup': " + std::string(std::strerror(EIO)) + "\n"))
+        << failed.out;
+    expectNothingLeft();
+
+    Fault cutShort{archive(), "write"};
+    cutShort.shortest = 4093;
+    const auto resumed = cli({uniformPath}, &cutShort);
+    EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
+    // Checked against the format itself, not against another run: with
+    // 8-bit codes the archive is exactly as long as the input.
+    ByteCountTable counts{};
+    for (const char c : uniform) ++counts[static_cast<unsigned char>(c)];
+    CodeTree tree;
+    BuildCodeTree(tree, counts);
+    const std::string written = ReadFile(archive());
+    EXPECT_EQ(written.size(), uniform.size());
+    EXPECT_EQ(DecodeArchive(tree, written, static_cast<std::int64_t>(uniform.size())),
+              std::optional<std::string>(uniform));
+    std::filesystem::remove(archive());
+    expectNothingLeft();
 }
 
 // A process killed anywhere leaves the staging file (and in pass 2 the
