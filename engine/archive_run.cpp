@@ -60,33 +60,119 @@ OutputNames outputNamesOf(const std::string& archiveNative, const std::string& s
     return names;
 }
 
+// What may stand at the name of a file the run replaces: a regular file or
+// a link, which goes itself and never its target. Anything else is refused
+// before anything is touched.
+void RefuseUnlessFile(const platform::OutputFolder& folder, const std::string& name,
+                      const std::string& path) {
+    using platform::EntryKind;
+    const EntryKind kind = Attempt("create", path, [&] { return folder.kindOf(name); });
+    const char* what = nullptr;
+    switch (kind) {
+        case EntryKind::Missing:
+        case EntryKind::File:
+        case EntryKind::Link:
+            return;
+        case EntryKind::Folder:
+            what = "a folder";
+            break;
+        case EntryKind::Device:
+            what = "a device";
+            break;
+        case EntryKind::Fifo:
+            what = "a named pipe";
+            break;
+        case EntryKind::Socket:
+            what = "a socket";
+            break;
+    }
+    throw RunError("couldn't create '" + path + "': it is " + what +
+                   ", and only a file is replaced");
+}
+
 // The folder and the two files of a run. The folder is opened once and
-// locked for the whole run; each file is deleted only while its name still
-// names it, so that a run ending early leaves neither a staging file nor a
-// partial archive behind and never deletes anything else.
+// locked for the whole run. The new archive gets the archive's name only
+// once it is complete, so a run that ends early leaves any earlier archive
+// as it was. Each file is known here from the moment it exists, and is
+// deleted only while its name still names it, so that a run ending early
+// leaves neither a staging file nor a partial archive behind and never
+// deletes anything else.
 struct RunFiles {
     platform::OutputFolder folder;
     std::string archiveName;
     std::string stagingName;
     platform::RawFile staging;
     platform::RawFile archive;
-    std::optional<platform::FileIdentity> stagingFile;  // set while the run owns it
-    std::optional<platform::FileIdentity> archiveFile;
+    bool stagingNamed = false;  // the staging file stands at its name
+    std::string archiveAt;      // the name the new archive stands at, if any
+
+    // The staging file goes from its name once pass 1 is over; pass 2 reads
+    // it through the handle that wrote it.
+    void releaseStagingName() {
+        folder.removeFile(stagingName, staging.identity());
+        stagingNamed = false;
+    }
+
+    // The new archive is made without a name where the file system allows,
+    // so that a killed run leaves none of it; elsewhere it is made at the
+    // staging name, which the next run clears.
+    void createArchive() {
+        try {
+            archive = folder.createUnnamed();
+            return;
+        } catch (const platform::FileError& error) {
+            if (error.errnum() != EOPNOTSUPP) throw;
+        }
+        archive = folder.createNew(stagingName, platform::OutputFolder::Access::Public);
+        archiveAt = stagingName;
+    }
+
+    // Puts the finished archive in place of any earlier one, in one step,
+    // and closes it. An unnamed archive is named first at the staging name,
+    // or where that is taken at its own name if nothing is there.
+    void installArchive(const std::string& archivePath) {
+        if (archiveAt.empty()) {
+            try {
+                folder.nameFile(archive, stagingName);
+                archiveAt = stagingName;
+            } catch (const platform::FileError& error) {
+                if (error.errnum() != EEXIST) throw;
+                folder.nameFile(archive, archiveName);
+                archiveAt = archiveName;
+            }
+        }
+        archive.close();
+        if (!folder.sizeIfNames(archiveAt, archive.identity())) throw moved(archivePath);
+        if (archiveAt != archiveName) folder.replace(archiveAt, archiveName);
+        archiveAt = archiveName;
+    }
+
+    // True when the archive's name in the open folder still names the file
+    // this run wrote, with all that it wrote.
+    bool archiveInPlace(std::int64_t written) const {
+        return folder.sizeIfNames(archiveName, archive.identity()) == written;
+    }
 
     void discard() noexcept {
-        removeQuietly(archiveName, archiveFile);
+        if (!archiveAt.empty()) removeQuietly(archiveAt, archive.identity());
+        archiveAt.clear();
         archive = platform::RawFile();
-        removeQuietly(stagingName, stagingFile);
+        if (stagingNamed) removeQuietly(stagingName, staging.identity());
+        stagingNamed = false;
         staging = platform::RawFile();
     }
 
+    static RunError moved(const std::string& archivePath) {
+        return RunError("couldn't write '" + archivePath +
+                        "': it was moved, replaced or deleted while it was written");
+    }
+
 private:
-    void removeQuietly(const std::string& name, std::optional<platform::FileIdentity>& file) {
+    void removeQuietly(const std::string& name, const platform::FileIdentity& file) noexcept {
         try {
-            if (file) folder.removeFile(name, *file);
+            folder.removeFile(name, file);
         } catch (const platform::FileError&) {
         }
-        file.reset();
     }
 };
 
@@ -129,13 +215,14 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         if (!files.folder.tryLock())
             throw RunError("couldn't write '" + ArchivePath +
                            "': another run is writing a backup file in this folder");
+        RefuseUnlessFile(files.folder, files.stagingName, StagingPath);
+        RefuseUnlessFile(files.folder, files.archiveName, ArchivePath);
         Attempt("delete", StagingPath, [&] { files.folder.removeEntry(files.stagingName); });
         files.staging = Attempt("create", StagingPath, [&] {
             return files.folder.createNew(files.stagingName,
                                           platform::OutputFolder::Access::Private);
         });
-        files.stagingFile =
-            Attempt("create", StagingPath, [&] { return files.staging.identity(); });
+        files.stagingNamed = true;
 
         Workers workers(module.WorkerThreads != 0 ? module.WorkerThreads : DefaultWorkerThreads());
         const int filesRead = RunFrequencyPass(host, drives, files.staging, ByteCounts, workers);
@@ -147,32 +234,27 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
             if (files.staging.currentSize() != length) throw platform::FileError(ESTALE);
         });
 
-        BuildCodeTree(module.tree, ByteCounts);
-        const RunSizes sizes = ListCodingScheme(host, module.tree);
+        CodeTree& tree = *module.tree;
+        BuildCodeTree(tree, ByteCounts);
+        const RunSizes sizes = ListCodingScheme(host, tree);
         AnnounceWritingPass(host);
         StopIfInterrupted();
 
-        Attempt("delete", ArchivePath, [&] { files.folder.removeEntry(files.archiveName); });
-        files.archive = Attempt("create", ArchivePath, [&] {
-            return files.folder.createNew(files.archiveName,
-                                          platform::OutputFolder::Access::Public);
-        });
-        files.archiveFile =
-            Attempt("create", ArchivePath, [&] { return files.archive.identity(); });
+        Attempt("delete", StagingPath, [&] { files.releaseStagingName(); });
+        Attempt("create", ArchivePath, [&] { files.createArchive(); });
         host.setProgressTotalCaption(TotalCaption(length));
 
-        WriteArchive(host, PackCodes(module.tree),
+        WriteArchive(host, PackCodes(tree),
                      {files.staging, StagingPath, files.archive, ArchivePath}, length, workers);
         StopIfInterrupted();
-        Attempt("write", ArchivePath, [&] { files.archive.close(); });
-        Attempt("delete", StagingPath,
-                [&] { files.folder.removeFile(files.stagingName, *files.stagingFile); });
-        files.stagingFile.reset();
         Attempt("write", StagingPath, [&] { files.staging.close(); });
+        const std::int64_t written = files.archive.length();
+        Attempt("write", ArchivePath, [&] { files.installArchive(ArchivePath); });
+        if (!files.archiveInPlace(written)) throw RunFiles::moved(ArchivePath);
 
         ReportSummary(host, sizes, platform::DecimalSeparator());
         ShowCompletion(host, ArchivePath);
-        files.archiveFile.reset();  // the run has completed: the archive stays
+        files.archiveAt.clear();  // the run has completed: the archive stays
         module.BackupTaken = true;
     } catch (const RunInterrupted& stop) {
         files.discard();

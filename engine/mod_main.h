@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/code_tree.h"
@@ -13,7 +14,8 @@ namespace stowbin {
 struct ModMain {
     bool BackupTaken = false;
     std::int16_t CurrentPage = 0;
-    CodeTree tree;
+    // About 270 KiB, so never on a stack.
+    std::unique_ptr<CodeTree> tree = std::make_unique<CodeTree>();
     unsigned WorkerThreads = 0;  // threads a run may use; 0 sizes them from the machine
 };
 

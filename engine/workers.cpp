@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/interrupts.h"
 #include "platform/process.h"
 
 namespace stowbin {
@@ -19,6 +20,8 @@ unsigned DefaultWorkerThreads() {
 // caller's thread, which writes the same archive.
 Workers::Workers(unsigned threads) {
     if (threads <= 1) return;
+    // The threads start with the interrupts held, which they keep.
+    const platform::InterruptsHeld held;
     try {
         m_pool.reserve(threads);
         m_ordered = std::thread(serve, std::ref(m_orderedQueue));

@@ -6,6 +6,7 @@
 namespace stowbin::platform {
 
 // Catches the three signals until RestoreInterrupts, with nothing pending.
+// Those that the program was started with ignored stay ignored.
 void CatchInterrupts();
 
 // Puts back the actions the three signals had before CatchInterrupts.
@@ -13,6 +14,24 @@ void RestoreInterrupts();
 
 // The number of the first signal caught, or 0.
 int PendingInterrupt();
+
+// Asks a run to stop as a caught SIGTERM would: for a window whose user
+// confirmed leaving during a run.
+void RequestStop();
+
+// While one lives, the three signals are held back from the calling thread
+// and from the threads it starts, so that they reach the thread that may be
+// waiting in a write.
+class InterruptsHeld {
+public:
+    InterruptsHeld();
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    alignas(8) unsigned char m_previous[128];  // the thread's signal mask before
+};
 
 // "SIGINT", "SIGTERM" or "SIGHUP".
 const char* InterruptName(int signal);

@@ -1,6 +1,7 @@
 #include "platform/output_folder.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,25 @@
 #include "platform/file_error.h"
 
 namespace stowbin::platform {
+
+namespace {
+
+FileIdentity identityOf(const struct stat& status) {
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+}  // namespace
+
+// A newly created file and its identity. A file whose identity cannot be
+// read is deleted again at once: nothing could tell it from another later.
+RawFile OutputFolder::adoptCreated(const std::string& name, int fd) const {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) return RawFile(fd, identityOf(status));
+    const int error = errno;
+    if (!name.empty()) ::unlinkat(m_fd, name.c_str(), 0);
+    ::close(fd);
+    throw FileError(error);
+}
 
 OutputFolder::OutputFolder(OutputFolder&& other) noexcept : m_fd(other.m_fd) {
     other.m_fd = -1;
@@ -42,6 +62,28 @@ bool OutputFolder::tryLock() {
     return true;
 }
 
+EntryKind OutputFolder::kindOf(const std::string& name) const {
+    struct stat status {};
+    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return EntryKind::Missing;
+        throw FileError(errno);
+    }
+    switch (status.st_mode & S_IFMT) {
+        case S_IFREG:
+            return EntryKind::File;
+        case S_IFLNK:
+            return EntryKind::Link;
+        case S_IFDIR:
+            return EntryKind::Folder;
+        case S_IFIFO:
+            return EntryKind::Fifo;
+        case S_IFSOCK:
+            return EntryKind::Socket;
+        default:
+            return EntryKind::Device;
+    }
+}
+
 void OutputFolder::removeEntry(const std::string& name) {
     struct stat status {};
     // What cannot be looked up is not deleted; creating the file then says why.
@@ -50,11 +92,16 @@ void OutputFolder::removeEntry(const std::string& name) {
     if (::unlinkat(m_fd, name.c_str(), 0) != 0 && errno != ENOENT) throw FileError(errno);
 }
 
-void OutputFolder::removeFile(const std::string& name, const FileIdentity& file) {
+bool OutputFolder::removeFile(const std::string& name, const FileIdentity& file) {
     struct stat status {};
-    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (FileIdentity{status.st_dev, status.st_ino} != file) return;
-    if (::unlinkat(m_fd, name.c_str(), 0) != 0 && errno != ENOENT) throw FileError(errno);
+    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        throw FileError(errno);
+    }
+    if (identityOf(status) != file) return false;
+    if (::unlinkat(m_fd, name.c_str(), 0) == 0) return true;
+    if (errno == ENOENT) return false;
+    throw FileError(errno);
 }
 
 RawFile OutputFolder::createNew(const std::string& name, Access access) {
@@ -62,7 +109,35 @@ RawFile OutputFolder::createNew(const std::string& name, Access access) {
     const int flags = (isPrivate ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     const int fd = ::openat(m_fd, name.c_str(), flags, isPrivate ? 0600 : 0666);
     if (fd < 0) throw FileError(errno);
-    return RawFile::adopt(fd);
+    return adoptCreated(name, fd);
+}
+
+RawFile OutputFolder::createUnnamed() {
+    const int fd = ::openat(m_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // Kernels without such files report EISDIR, file systems EOPNOTSUPP.
+    if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP)) throw FileError(EOPNOTSUPP);
+    if (fd < 0) throw FileError(errno);
+    return adoptCreated("", fd);
+}
+
+void OutputFolder::nameFile(const RawFile& file, const std::string& name) {
+    // Through /proc, linking an open file needs no privilege.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.m_fd);
+    if (::linkat(AT_FDCWD, self.c_str(), m_fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) throw FileError(errno);
+    if (::linkat(file.m_fd, "", m_fd, name.c_str(), AT_EMPTY_PATH) != 0) throw FileError(errno);
+}
+
+void OutputFolder::replace(const std::string& from, const std::string& to) {
+    if (::renameat(m_fd, from.c_str(), m_fd, to.c_str()) != 0) throw FileError(errno);
+}
+
+std::optional<std::int64_t> OutputFolder::sizeIfNames(const std::string& name,
+                                                      const FileIdentity& file) const {
+    struct stat status {};
+    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (!S_ISREG(status.st_mode) || identityOf(status) != file) return std::nullopt;
+    return status.st_size;
 }
 
 }  // namespace stowbin::platform

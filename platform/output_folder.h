@@ -4,11 +4,16 @@
 // the run goes on cannot send the run to another file.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/raw_file.h"
 
 namespace stowbin::platform {
+
+// What stands at a name in the folder, links not followed.
+enum class EntryKind { Missing, File, Link, Folder, Device, Fifo, Socket };
 
 class OutputFolder {
 public:
@@ -27,12 +32,16 @@ public:
     // blocks the next one. A file system that cannot lock is not refused.
     bool tryLock();
 
+    EntryKind kindOf(const std::string& name) const;
+
     // Deletes the entry with that name unless it is missing, cannot be looked
     // up, or is a folder; a link itself goes, never its target.
     void removeEntry(const std::string& name);
 
-    // Deletes the entry with that name only while it still is that file.
-    void removeFile(const std::string& name, const FileIdentity& file);
+    // Deletes the entry with that name only while it still is that file;
+    // false when the name is missing or names something else. Any other
+    // failure, a lookup that is refused included, raises FileError.
+    bool removeFile(const std::string& name, const FileIdentity& file);
 
     // Creates a new file that nothing else is at the name yet, a link
     // included. A private file can be read back through the same handle and
@@ -40,8 +49,24 @@ public:
     enum class Access { Public, Private };
     RawFile createNew(const std::string& name, Access access);
 
+    // Creates a file for writing that has no name in the folder until
+    // nameFile gives it one, so that nothing of it stays behind if the
+    // process dies. Raises FileError(EOPNOTSUPP) where the file system has
+    // no such files.
+    RawFile createUnnamed();
+    // Gives a file from createUnnamed the name, which must be free.
+    void nameFile(const RawFile& file, const std::string& name);
+
+    // Renames `from` to `to` in one step, replacing what `to` named.
+    void replace(const std::string& from, const std::string& to);
+
+    // The size of the file at the name, if the name still names that file.
+    std::optional<std::int64_t> sizeIfNames(const std::string& name,
+                                            const FileIdentity& file) const;
+
 private:
     explicit OutputFolder(int fd) : m_fd(fd) {}
+    RawFile adoptCreated(const std::string& name, int fd) const;
     int m_fd = -1;
 };
 

@@ -10,7 +10,8 @@
 
 namespace stowbin::platform {
 
-RawFile::RawFile(RawFile&& other) noexcept : m_fd(other.m_fd), m_length(other.m_length) {
+RawFile::RawFile(RawFile&& other) noexcept
+    : m_fd(other.m_fd), m_identity(other.m_identity), m_length(other.m_length) {
     other.m_fd = -1;
 }
 
@@ -18,6 +19,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0) ::close(m_fd);
         m_fd = other.m_fd;
+        m_identity = other.m_identity;
         m_length = other.m_length;
         other.m_fd = -1;
     }
@@ -36,11 +38,12 @@ RawFile RawFile::openRead(const std::string& nativePath) {
     // open; on a regular file it has no effect.
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw FileError(errno);
-    RawFile file(fd);
+    RawFile file(fd, FileIdentity{});
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) throw FileError(errno);
     if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
         throw FileError(EINVAL);
+    file.m_identity = FileIdentity{opened.st_dev, opened.st_ino};
     file.m_length = opened.st_size;
     return file;
 }
@@ -49,12 +52,6 @@ std::int64_t RawFile::currentSize() const {
     struct stat status {};
     if (::fstat(m_fd, &status) != 0) throw FileError(errno);
     return status.st_size;
-}
-
-FileIdentity RawFile::identity() const {
-    struct stat status {};
-    if (::fstat(m_fd, &status) != 0) throw FileError(errno);
-    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 void RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset, std::size_t* done) const {

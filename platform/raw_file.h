@@ -40,7 +40,8 @@ public:
     // The file's size now, as the file system sees it.
     std::int64_t currentSize() const;
 
-    FileIdentity identity() const;
+    // The file's identity, taken when it was opened or created.
+    const FileIdentity& identity() const { return m_identity; }
 
     // Reads size bytes at a position; a file that ends before them raises
     // FileError(EIO), as a file that shrank since it was opened. It leaves
@@ -54,9 +55,9 @@ public:
 
 private:
     friend class OutputFolder;
-    explicit RawFile(int fd) : m_fd(fd) {}
-    static RawFile adopt(int fd) { return RawFile(fd); }
+    RawFile(int fd, FileIdentity identity) : m_fd(fd), m_identity(identity) {}
     int m_fd = -1;
+    FileIdentity m_identity{};
     std::int64_t m_length = 0;
 };
 

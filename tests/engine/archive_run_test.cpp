@@ -147,7 +147,7 @@ TEST_F(ArchiveRun, FileThatShrinksWhileReadIsLoggedAndTheRunGoesOn) {
         EXPECT_EQ(staged.substr(0, 3), "abc");
         EXPECT_EQ(staged.substr(3, staged.size() - 6), std::string(staged.size() - 6, 'q'));
         EXPECT_EQ(staged.substr(staged.size() - 3), "cab");
-        EXPECT_EQ(test::DecodeArchive(module->tree, ReadFile(dir.file("backup.bup")),
+        EXPECT_EQ(test::DecodeArchive(*module->tree, ReadFile(dir.file("backup.bup")),
                                       static_cast<std::int64_t>(staged.size())),
                   staged);
         EXPECT_TRUE(module->BackupTaken);
@@ -261,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "couldn't create 'c:\\nope\\backup.bup_tmp': No such file or directory"},
         ErrorCase{"NoSuchDrive", "q:\\", false, false, "there is no drive for 'q:\\backup.bup'"},
         ErrorCase{"ArchiveIsAFolder", "c:\\", true, false,
-                  "couldn't create 'c:\\backup.bup': File exists"},
+                  "couldn't create 'c:\\backup.bup': it is a folder, and only a file is "
+                  "replaced"},
         ErrorCase{"NothingReadable", "c:\\", false, true,
                   "Nothing could be read, so no backup file was written."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
@@ -375,7 +376,7 @@ TEST_F(ArchiveRun, RandomRunsDecodeToTheStagedStream) {
         }
         run();
         ASSERT_TRUE(module->BackupTaken);
-        EXPECT_EQ(test::DecodeArchive(module->tree, ReadFile(dir.file("backup.bup")),
+        EXPECT_EQ(test::DecodeArchive(*module->tree, ReadFile(dir.file("backup.bup")),
                                       static_cast<std::int64_t>(staged.size())),
                   staged);
     }
@@ -404,7 +405,7 @@ TEST_F(ArchiveRun, ThreadedAndSingleThreadedRunsWriteTheSameArchive) {
     }
     EXPECT_EQ(archives[1], archives[4]);
     EXPECT_EQ(archives[2], archives[4]);
-    EXPECT_EQ(test::DecodeArchive(module->tree, archives[4], bytes.size() + 4), bytes + "tail");
+    EXPECT_EQ(test::DecodeArchive(*module->tree, archives[4], bytes.size() + 4), bytes + "tail");
 }
 
 // A signal caught while a pass runs stops the run at its next chunk: its

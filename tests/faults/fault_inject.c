@@ -2,14 +2,14 @@
 // failing disk, a full file system or a broken network file system would.
 //
 //   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
-//   STOWBIN_FAULT_CALL   read, pread, write, close or open
+//   STOWBIN_FAULT_CALL   read, pread, write, close, open or fstat
 //   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread) or
 //                        the byte count on the descriptor (read, write) at
 //                        which the call fails; the call that would cross it
 //                        transfers the bytes before it first, so the caller
 //                        also sees a short transfer
 //   STOWBIN_FAULT_NTH    fail the Nth such call instead (1 is the first);
-//                        the only choice for close and open
+//                        the only choice for close, open and fstat
 //   STOWBIN_FAULT_ERRNO  the error number reported (default EIO)
 //   STOWBIN_FAULT_ONCE   when set, only the first fault strikes; later calls
 //                        go through, as after a passing glitch
@@ -23,8 +23,13 @@
 //   STOWBIN_FAULT_SHORT  at most this many bytes per read or write on the
 //                        file, to exercise the callers' resume loops
 //
+//   STOWBIN_FAULT_NO_TMPFILE  when set, every open of a file with no name
+//                        (O_TMPFILE) fails with EOPNOTSUPP, as on a file
+//                        system that has no such files
+//
 // The path may be reached relative to an open folder: what is watched is
-// the folder's path, a slash and the name.
+// the folder's path, a slash and the name. A file with no name is opened as
+// the folder's path and "/.".
 //
 // Every fault it injects is counted in the file named by STOWBIN_FAULT_LOG
 // (one line per fault), so a test can tell that the fault really happened.
@@ -38,12 +43,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include "preload_support.h"
 
-enum Call { CALL_NONE, CALL_READ, CALL_PREAD, CALL_WRITE, CALL_CLOSE, CALL_OPEN };
+enum Call { CALL_NONE, CALL_READ, CALL_PREAD, CALL_WRITE, CALL_CLOSE, CALL_OPEN, CALL_FSTAT };
 
 #define MAX_FDS 4096
 
@@ -58,6 +64,7 @@ static struct {
     int signal;  // 0: fail the call instead
     int once;
     int fired;
+    int noTmpfile;
     const char* log;
     long long calls;          // calls of the chosen kind on the file so far
     long long done[MAX_FDS];  // bytes read or written through each descriptor
@@ -72,6 +79,7 @@ static ssize_t (*real_pread)(int, void*, size_t, off_t);
 static ssize_t (*real_write)(int, const void*, size_t);
 static int (*real_close)(int);
 static int (*real_openat)(int, const char*, int, ...);
+static int (*real_fstat)(int, struct stat*);
 
 static long long number(const char* name, long long fallback) {
     const char* text = getenv(name);
@@ -84,6 +92,7 @@ static void setUp(void) {
     real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
     real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
     real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat64");
+    real_fstat = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat64");
 
     fault.path = getenv("STOWBIN_FAULT_PATH");
     const char* call = getenv("STOWBIN_FAULT_CALL");
@@ -94,7 +103,9 @@ static void setUp(void) {
         if (strcmp(call, "write") == 0) fault.call = CALL_WRITE;
         if (strcmp(call, "close") == 0) fault.call = CALL_CLOSE;
         if (strcmp(call, "open") == 0) fault.call = CALL_OPEN;
+        if (strcmp(call, "fstat") == 0) fault.call = CALL_FSTAT;
     }
+    fault.noTmpfile = getenv("STOWBIN_FAULT_NO_TMPFILE") != NULL;
     fault.at = number("STOWBIN_FAULT_AT", -1);
     fault.nth = number("STOWBIN_FAULT_NTH", -1);
     fault.shortest = number("STOWBIN_FAULT_SHORT", 0);
@@ -123,7 +134,8 @@ static void note(const char* what) {
             real_close(fd);
         }
     }
-    if (fault.signal != 0) raise(fault.signal);
+    // To the process, as a signal from outside comes, not to this thread.
+    if (fault.signal != 0) kill(getpid(), fault.signal);
 }
 
 // Called under the lock with the verdict for one call: with ONCE, only the
@@ -155,6 +167,10 @@ static long long allowed(long long position, size_t size) {
 
 static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
     prepare();
+    if (fault.noTmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     const int chosen = namesChosenFile(dirfd, path, fault.path);
     if (chosen && fault.call == CALL_OPEN) {
         pthread_mutex_lock(&lock);
@@ -282,4 +298,28 @@ int close(int fd) {
         return -1;
     }
     return result;
+}
+
+static int statWatched(int fd, struct stat* status) {
+    prepare();
+    if (!isWatched(fd) || fault.call != CALL_FSTAT) return real_fstat(fd, status);
+    pthread_mutex_lock(&lock);
+    const int fail = strikes(nthCallFails());
+    pthread_mutex_unlock(&lock);
+    if (fail) {
+        note("fstat");
+        if (fault.signal == 0) {
+            errno = fault.error;
+            return -1;
+        }
+    }
+    return real_fstat(fd, status);
+}
+
+int fstat(int fd, struct stat* status) {
+    return statWatched(fd, status);
+}
+
+int fstat64(int fd, struct stat64* status) {
+    return statWatched(fd, (struct stat*)status);
 }

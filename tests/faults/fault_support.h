@@ -79,8 +79,15 @@ struct Fault {
     bool kill = false;
     long long shortest = 0;
     bool once = false;
-    int signal = 0;  // sent where the fault strikes, instead of failing the call
+    int signal = 0;               // sent where the fault strikes, instead of failing the call
+    bool noUnnamedFiles = false;  // the file system has no files without a name
 };
+
+// The new archive while pass 2 writes it, as the fault library knows it: a
+// file with no name yet, opened in its folder.
+inline std::string NewArchive(const std::string& folder) {
+    return folder + "/.";
+}
 
 class CliFixture : public testing::Test {
 protected:
@@ -108,6 +115,7 @@ protected:
             if (fault->kill) environment.push_back("STOWBIN_FAULT_KILL=1");
             if (fault->signal != 0)
                 environment.push_back("STOWBIN_FAULT_SIGNAL=" + std::to_string(fault->signal));
+            if (fault->noUnnamedFiles) environment.push_back("STOWBIN_FAULT_NO_TMPFILE=1");
             if (fault->shortest > 0)
                 environment.push_back("STOWBIN_FAULT_SHORT=" + std::to_string(fault->shortest));
             // The sanitizer runtime insists on being loaded first otherwise.

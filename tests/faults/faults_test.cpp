@@ -32,6 +32,7 @@ protected:
 
     std::string staging() const { return home.file("backup.bup_tmp"); }
     std::string archive() const { return home.file("backup.bup"); }
+    std::string newArchive() const { return NewArchive(home.path()); }
 
     void expectNothingLeft() const {
         EXPECT_EQ(Entries(home.path()), sourceNames);
@@ -125,7 +126,8 @@ TEST_F(Faults, StagingWriteFailingInPass1EndsOnlyThatFile) {
 }
 
 // Every failure after pass 1 ends the run with one error line and the
-// message, and takes the staging file and the partial archive with it.
+// message, and takes the staging file and the partial archive with it; the
+// archive an earlier run left stays as it was.
 TEST_F(Faults, FailuresAfterPass1EndTheRunAndLeaveNothingBehind) {
     struct Case {
         const char* what;
@@ -143,31 +145,44 @@ TEST_F(Faults, FailuresAfterPass1EndTheRunAndLeaveNothingBehind) {
          {staging(), "pread", 900'000},
          "couldn't read 'c:\\backup.bup_tmp': " + io},
         {"archive create",
-         {archive(), "open", -1, 1, EACCES},
+         {newArchive(), "open", -1, 1, EACCES},
          "couldn't create 'c:\\backup.bup': " + std::string(std::strerror(EACCES))},
         {"archive write at 0",
-         {archive(), "write", 0, -1, ENOSPC},
+         {newArchive(), "write", 0, -1, ENOSPC},
          "couldn't write 'c:\\backup.bup': " + full},
         {"archive write late",
-         {archive(), "write", 300'000, -1, EIO},
+         {newArchive(), "write", 300'000, -1, EIO},
          "couldn't write 'c:\\backup.bup': " + io},
         {"archive close",
-         {archive(), "close", -1, 1, EIO},
+         {newArchive(), "close", -1, 1, EIO},
          "couldn't write 'c:\\backup.bup': " + io},
         {"archive close, disk full",
-         {archive(), "close", -1, 1, ENOSPC},
+         {newArchive(), "close", -1, 1, ENOSPC},
          "couldn't write 'c:\\backup.bup': " + full},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int before = faultsInjected();
-        const auto result = cli({bigPath, smallPath}, &c.fault);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_GT(faultsInjected(), before);
-        EXPECT_TRUE(result.out.ends_with("Error: " + c.description + "\n")) << result.out;
-        EXPECT_EQ(result.err, "Error\n" + c.description + "\n");
-        EXPECT_EQ(result.out.find("Original size"), std::string::npos);
-        expectNothingLeft();
+    put("backup.bup", "the previous archive");
+    sourceNames = Entries(home.path());
+    for (const bool unnamed : {true, false}) {
+        for (Case c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unnamed ? "" : ", no unnamed files"));
+            // Without unnamed files the new archive is made at the staging
+            // name, the second file opened there, and closed after the
+            // staging file.
+            c.fault.noUnnamedFiles = !unnamed;
+            if (!unnamed && c.fault.path == newArchive()) {
+                if (c.fault.call == "write") continue;  // the staging file's writes come first
+                c.fault.path = staging();
+                c.fault.nth = 2;  // open or close
+            }
+            const int before = faultsInjected();
+            const auto result = cli({bigPath, smallPath}, &c.fault);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_GT(faultsInjected(), before);
+            EXPECT_TRUE(result.out.ends_with("Error: " + c.description + "\n")) << result.out;
+            EXPECT_EQ(result.err, "Error\n" + c.description + "\n");
+            EXPECT_EQ(result.out.find("Original size"), std::string::npos);
+            expectNothingLeft();
+        }
     }
 }
 
@@ -179,7 +194,7 @@ TEST_F(Faults, ShortTransfersAreResumed) {
                                                           {smallPath, "pread"},
                                                           {staging(), "write"},
                                                           {staging(), "pread"},
-                                                          {archive(), "write"}}) {
+                                                          {newArchive(), "write"}}) {
         SCOPED_TRACE(path + " " + call);
         Fault fault{path, call};
         fault.shortest = 4093;
@@ -202,7 +217,7 @@ TEST_F(Faults, ArchiveWritesStraightFromTheCoderFailOrResumeLikeTheRest) {
     const std::string uniformPath = put("uniform.bin", uniform);
     sourceNames = Entries(home.path());
 
-    const Fault failing{archive(), "write", 700'000, -1, EIO};
+    const Fault failing{newArchive(), "write", 700'000, -1, EIO};
     const auto failed = cli({uniformPath}, &failing);
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(failed.out.ends_with(
@@ -210,7 +225,7 @@ TEST_F(Faults, ArchiveWritesStraightFromTheCoderFailOrResumeLikeTheRest) {
         << failed.out;
     expectNothingLeft();
 
-    Fault cutShort{archive(), "write"};
+    Fault cutShort{newArchive(), "write"};
     cutShort.shortest = 4093;
     const auto resumed = cli({uniformPath}, &cutShort);
     EXPECT_EQ(resumed.status, 0) << resumed.out << resumed.err;
@@ -228,42 +243,50 @@ TEST_F(Faults, ArchiveWritesStraightFromTheCoderFailOrResumeLikeTheRest) {
     expectNothingLeft();
 }
 
-// A process killed anywhere leaves the staging file (and in pass 2 the
-// partial archive) behind, never a damaged source; the next run cleans up
-// and writes the same archive as an undisturbed one. The staging file is
-// deleted before it is closed, so a run killed at that close leaves only
-// the finished archive.
+// A process killed anywhere harms no source and leaves the archive of an
+// earlier run byte for byte. Killed in pass 1 it leaves the staging file;
+// in pass 2 nothing, since the staging file has lost its name and the new
+// archive has none yet, or, where the file system has no unnamed files,
+// the partial archive at the staging name, where the finished one also
+// waits for the moment it takes its own name. The next run clears what is
+// left and writes the same archive as an undisturbed one.
 TEST_F(Faults, KilledRunIsCleanedUpByTheNextRun) {
     struct Case {
         const char* where;
         Fault fault;
-        bool archiveMayRemain;
-        bool stagingRemains = true;
+        bool stagingNameRemains;
     };
+    Fault atStagingName{staging(), "open", -1, 2};
+    atStagingName.noUnnamedFiles = true;
+    Fault closedAtStagingName{staging(), "close", -1, 2};
+    closedAtStagingName.noUnnamedFiles = true;
     const std::vector<Case> cases{
-        {"first staging write", {staging(), "write", 0}, false},
-        {"staging write in the first file", {staging(), "write", 700'000}, false},
-        {"staging write in the second file", {staging(), "write", kBigSize + 100}, false},
-        {"source read", {bigPath, "pread", 300'000}, false},
-        {"staging read at 0", {staging(), "pread", 0}, true},
-        {"staging read late", {staging(), "pread", 1'000'000}, true},
-        {"first archive write", {archive(), "write", 0}, true},
-        {"archive write late", {archive(), "write", 200'000}, true},
-        {"archive close", {archive(), "close", -1, 1}, true},
-        {"staging close", {staging(), "close", -1, 1}, true, false},
+        {"first staging write", {staging(), "write", 0}, true},
+        {"staging write in the first file", {staging(), "write", 700'000}, true},
+        {"staging write in the second file", {staging(), "write", kBigSize + 100}, true},
+        {"source read", {bigPath, "pread", 300'000}, true},
+        {"staging read at 0", {staging(), "pread", 0}, false},
+        {"staging read late", {staging(), "pread", 1'000'000}, false},
+        {"first archive write", {newArchive(), "write", 0}, false},
+        {"archive write late", {newArchive(), "write", 200'000}, false},
+        // Named at the staging name, the archive waits there for its own.
+        {"archive close", {newArchive(), "close", -1, 1}, true},
+        {"staging close", {staging(), "close", -1, 1}, false},
+        {"archive made at the staging name", atStagingName, false},
+        {"archive at the staging name closed", closedAtStagingName, true},
     };
     const std::string reference = referenceArchive({big, small});
     for (Case c : cases) {
         SCOPED_TRACE(c.where);
+        home.write("backup.bup", "the previous archive");
+        const FileSnapshot previous = FileSnapshot::of(archive());
         c.fault.kill = true;
         const int before = faultsInjected();
         const auto killed = cli({bigPath, smallPath}, &c.fault);
         EXPECT_EQ(killed.status, -1) << "not killed";
         EXPECT_GT(faultsInjected(), before);  // threads that raced to it may all have noted it
-        EXPECT_EQ(home.exists("backup.bup_tmp"), c.stagingRemains);
-        if (!c.archiveMayRemain) {
-            EXPECT_FALSE(home.exists("backup.bup"));
-        }
+        EXPECT_EQ(home.exists("backup.bup_tmp"), c.stagingNameRemains);
+        EXPECT_TRUE(FileSnapshot::of(archive()) == previous);
         expectSourcesUnchanged();
 
         const auto next = cli({bigPath, smallPath});

@@ -44,6 +44,7 @@ protected:
 
     // The run's files when the destination is home/out.
     std::string outFile(const std::string& name) const { return home.file("out/" + name); }
+    std::string newArchive() const { return NewArchive(home.file("out")); }
 
     // A run into home/out that has paused itself where the fault strikes.
     std::unique_ptr<RunningProgram> pausedRun(const Fault& where,
@@ -94,7 +95,7 @@ TEST_F(RunSafety, LogThatCannotBeWrittenFailsTheExitStatusButNotTheArchive) {
     fs::remove(outFile("backup.bup"));
 
     // As `stowbin-cli ... | head -c 100`: the reader goes while pass 2 runs.
-    Fault pause{outFile("backup.bup"), "write", kInPass2};
+    Fault pause{newArchive(), "write", kInPass2};
     pause.signal = SIGSTOP;
     auto piped =
         startCli({"--dest", home.file("out"), bigPath, smallPath}, &pause, {}, {Output::Pipe});
@@ -173,7 +174,7 @@ TEST_F(RunSafety, ChangesToTheFolderMidRunCannotRedirectTheRun) {
          },
          "out"},
         {"link planted at the staging name in pass 2",
-         {outFile("backup.bup"), "write", kInPass2},
+         {newArchive(), "write", kInPass2},
          [&] {
              fs::remove(outFile("backup.bup_tmp"));
              fs::create_symlink(decoy, outFile("backup.bup_tmp"));
@@ -298,7 +299,7 @@ TEST_F(RunSafety, InterruptsEndTheRunCleanly) {
     };
     const std::vector<Place> places{
         {"pass 1", {outFile("backup.bup_tmp"), "write", kInPass1}, false},
-        {"pass 2", {outFile("backup.bup"), "write", kInPass2}, false},
+        {"pass 2", {newArchive(), "write", kInPass2}, false},
         {"after the archive was closed", {outFile("backup.bup_tmp"), "close", -1, 1}, true},
     };
     for (const Place& place : places) {
