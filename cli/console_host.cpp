@@ -1,18 +1,17 @@
 #include "cli/console_host.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace stowbin::cli {
 
 namespace {
 
 constexpr auto kDrawInterval = std::chrono::milliseconds(100);
+constexpr std::size_t kLogBufferSize = std::size_t{1} << 16;
 
 }  // namespace
 
-ConsoleHost::ConsoleHost(ConsoleOptions options, std::FILE* out, std::FILE* err)
-    : m_options(std::move(options)), m_out(out), m_err(err) {}
+ConsoleHost::ConsoleHost(ConsoleOptions options) : m_options(std::move(options)) {}
 
 std::int16_t ConsoleHost::listCount() const {
     return static_cast<std::int16_t>(std::min<std::size_t>(m_options.files.size(), 32767));
@@ -22,32 +21,33 @@ std::string ConsoleHost::listItem(std::int16_t index) const {
     return m_options.files.at(static_cast<std::size_t>(index));
 }
 
-void ConsoleHost::writeText(std::FILE* stream, std::string_view text) const {
+void ConsoleHost::writeText(std::string& to, std::string_view text) const {
     if (m_options.rawLog) {
-        std::fwrite(text.data(), 1, text.size(), stream);
+        to.append(text);
         return;
     }
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t cr = std::min(text.find('\r', start), text.size());
-        std::fwrite(text.data() + start, 1, cr - start, stream);
-        if (cr < text.size()) std::fputc('\n', stream);
+        to.append(text.substr(start, cr - start));
+        if (cr < text.size()) to.push_back('\n');
         start = cr + 1;
     }
 }
 
 void ConsoleHost::writeLog(std::string_view text) {
-    if (m_logError != 0) return;
-    writeText(m_out, text);
-    if (std::ferror(m_out)) m_logError = errno != 0 ? errno : EIO;
+    if (m_out.error() != 0) return;
+    writeText(m_log, text);
+    if (m_log.size() >= kLogBufferSize) flushLog();
 }
 
 void ConsoleHost::flushLog() {
-    if (m_logError == 0 && std::fflush(m_out) != 0) m_logError = errno != 0 ? errno : EIO;
+    m_out.write(m_log);
+    m_log.clear();
 }
 
 int ConsoleHost::finishLog() {
     flushLog();
-    return m_logError;
+    return m_out.error();
 }
 
 // The pane starts empty, so replacing its text writes the whole new text.
@@ -74,11 +74,12 @@ void ConsoleHost::setProgressCaption(std::string_view caption) {
 void ConsoleHost::showMessage(std::string_view prompt, std::string_view title, MessageIcon) {
     clearProgress();
     flushLog();
-    writeText(m_err, title);
-    std::fputc('\n', m_err);
-    writeText(m_err, prompt);
-    std::fputc('\n', m_err);
-    std::fflush(m_err);
+    std::string message;
+    writeText(message, title);
+    message.push_back('\n');
+    writeText(message, prompt);
+    message.push_back('\n');
+    m_err.write(message);
 }
 
 void ConsoleHost::processEvents() {
@@ -91,15 +92,13 @@ void ConsoleHost::processEvents() {
 
 void ConsoleHost::drawProgress() {
     flushLog();
-    std::fprintf(m_err, "\r\033[KCurrent file progress: %s %s", m_progressCaption.c_str(),
-                 m_totalCaption.c_str());
-    std::fflush(m_err);
+    m_err.write("\r\033[KCurrent file progress: " + m_progressCaption + " " + m_totalCaption);
     m_progressShown = true;
 }
 
 void ConsoleHost::clearProgress() {
     if (!m_progressShown) return;
-    std::fputs("\r\033[K", m_err);
+    m_err.write("\r\033[K");
     m_progressShown = false;
 }
 

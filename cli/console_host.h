@@ -3,11 +3,11 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/host.h"
+#include "platform/console_output.h"
 
 namespace stowbin::cli {
 
@@ -21,7 +21,7 @@ struct ConsoleOptions {
 
 class ConsoleHost : public Host {
 public:
-    ConsoleHost(ConsoleOptions options, std::FILE* out, std::FILE* err);
+    explicit ConsoleHost(ConsoleOptions options);
 
     std::string destinationFolder() const override { return m_options.destinationFolder; }
     std::string fileName() const override { return m_options.fileName; }
@@ -45,17 +45,17 @@ public:
 private:
     void writeLog(std::string_view text);
     void flushLog();
-    void writeText(std::FILE* stream, std::string_view text) const;
+    void writeText(std::string& to, std::string_view text) const;
     void drawProgress();
     void clearProgress();
 
     ConsoleOptions m_options;
-    std::FILE* m_out;
-    std::FILE* m_err;
+    platform::ConsoleOutput m_out{platform::ConsoleOutput::Stream::Output};
+    platform::ConsoleOutput m_err{platform::ConsoleOutput::Stream::Error};
+    std::string m_log;  // written when the pane is refreshed, or when it fills
     std::string m_totalCaption = "kB out of 0 kB";
     std::string m_progressCaption = "0";
     bool m_progressShown = false;
-    int m_logError = 0;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 

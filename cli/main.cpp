@@ -39,8 +39,9 @@ int archive(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable
     stowbin::ModMain module;
     stowbin::platform::CatchInterrupts();
     stowbin::RunArchive(module, host, drives);
-    stowbin::platform::RestoreInterrupts();
+    // Still under the run's handlers: a signal frees a write that waits.
     const int logError = host.finishLog();
+    stowbin::platform::RestoreInterrupts();
     if (const int signal = stowbin::platform::PendingInterrupt()) return 128 + signal;
     if (logError != 0) {
         std::fprintf(stderr, "stowbin-cli: the log could not be written: %s\n",
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     options.destinationFolder = *folder;
     options.progressBar = !line.quiet && isatty(STDERR_FILENO);
 
-    stowbin::cli::ConsoleHost host(std::move(options), stdout, stderr);
+    stowbin::cli::ConsoleHost host(std::move(options));
     if (stowbin::WouldOverwriteListedFile(host, drives)) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(stowbin::kOverwriteRefusal.size()),
                      stowbin::kOverwriteRefusal.data());

@@ -25,17 +25,23 @@ check() {  # description, then a command that must succeed
     if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what"; fi
 }
 
-# Pass 2: the staging file fits, the archive beside it does not.
+# Pass 2: the staging file fits, the archive beside it does not. The
+# archive of an earlier run stays as it was.
 head -c 700000 /dev/urandom >"$work/home/random.bin"
 cp "$work/home/random.bin" "$work/random.copy"
+head -c 20000 /dev/urandom >"$work/full/backup.bup"
+cp "$work/full/backup.bup" "$work/previous.copy"
 "$cli" --quiet --dest "$work/full" "$work/home/random.bin" >"$work/out2" 2>"$work/err2"
 status=$?
 check "pass 2: exit status 1" [ "$status" = 1 ]
 check "pass 2: error line" grep -q "^Compressing and writing to file... Error: couldn't write 'z:.*backup.bup': No space left on device$" "$work/out2"
 check "pass 2: message" grep -q "^couldn't write 'z:.*backup.bup': No space left on device$" "$work/err2"
-check "pass 2: no archive left" [ ! -e "$work/full/backup.bup" ]
+check "pass 2: earlier archive kept" cmp -s "$work/full/backup.bup" "$work/previous.copy"
+check "pass 2: nothing else left" [ "$(ls -A "$work/full")" = backup.bup ]
 check "pass 2: no staging file left" [ ! -e "$work/full/backup.bup_tmp" ]
 check "pass 2: source unchanged" cmp -s "$work/home/random.bin" "$work/random.copy"
+
+rm "$work/full/backup.bup"
 
 # Pass 1: the staging file itself runs out of space; the file is logged and
 # nothing else could be read.
@@ -54,6 +60,15 @@ mount -t tmpfs -o size=1m,nr_inodes=1 none "$work/full"
 status=$?
 check "no inode: exit status 1" [ "$status" = 1 ]
 check "no inode: error line" grep -q "^Error: couldn't create 'z:.*backup.bup_tmp': No space left on device$" "$work/out3"
+
+# Inodes for the staging file but not for the archive.
+umount "$work/full"
+mount -t tmpfs -o size=1m,nr_inodes=2 none "$work/full"
+"$cli" --quiet --dest "$work/full" "$work/home/random.bin" >"$work/out4" 2>"$work/err4"
+status=$?
+check "no inode for the archive: exit status 1" [ "$status" = 1 ]
+check "no inode for the archive: error line" grep -q "^Compressing and writing to file... Error: couldn't create 'z:.*backup.bup': No space left on device$" "$work/out4"
+check "no inode for the archive: nothing left" [ -z "$(ls -A "$work/full")" ]
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

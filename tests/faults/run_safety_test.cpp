@@ -4,13 +4,18 @@
 // the real fault: the run pauses itself at a chosen byte (SIGSTOP from the
 // fault library), the test changes the world, and the run goes on.
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -433,6 +438,280 @@ TEST_F(RunSafety, AllocationFailingAnywhereEndsTheRunCleanly) {
         }
     }
     EXPECT_GT(failedRuns, 0);
+    expectSourcesUnchanged();
+}
+
+// A signal that was ignored when the run started stays ignored, as nohup
+// and a shell's background jobs expect: the run completes as if it had not
+// come.
+TEST_F(RunSafety, SignalsIgnoredAtStartStayIgnored) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> wrapper;
+        int signal;
+    };
+    const std::vector<Case> cases{
+        {"nohup, SIGHUP", {"/usr/bin/nohup"}, SIGHUP},
+        {"background job, SIGINT", {"/bin/sh", "-c", "trap '' INT; exec \"$@\"", "sh"}, SIGINT},
+        {"SIGTERM ignored", {"/bin/sh", "-c", "trap '' TERM; exec \"$@\"", "sh"}, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fault pause{outFile("backup.bup_tmp"), "write", kInPass1};
+        pause.signal = SIGSTOP;
+        auto run = startCli({"--dest", home.file("out"), bigPath, smallPath}, &pause, c.wrapper);
+        ASSERT_TRUE(run->waitUntilStopped()) << "the run did not pause";
+        ::kill(run->pid(), c.signal);
+        run->resume();
+        const auto result = run->wait();
+        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+        EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+        fs::remove(outFile("backup.bup"));
+    }
+    expectSourcesUnchanged();
+}
+
+// A log written into a pipe that nobody reads blocks the run; SIGINT,
+// SIGTERM and SIGHUP still end it within moments, with its clean-up and
+// the status of the signal.
+TEST_F(RunSafety, SignalsEndARunWhoseLogNobodyReads) {
+    // Enough "Couldn't open" lines to fill the pipe several times over.
+    std::vector<std::string> args{"--dest", home.file("out"), bigPath};
+    for (int i = 0; i < 4000; ++i)
+        args.push_back(home.file("missing/a-file-that-is-not-there-" + std::to_string(i)));
+    args.push_back(smallPath);
+    for (const auto& [signal, name] : std::vector<std::pair<int, std::string>>{
+             {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+        SCOPED_TRACE(name);
+        auto run = startCli(args, nullptr, {}, {Output::Pipe});
+        // Blocked once the pipe holds much and stays as it is.
+        int queued = 0;
+        int waiting = 0;
+        for (int tries = 0; tries < 1000 && waiting < 20; ++tries) {
+            ::usleep(10'000);
+            const int before = queued;
+            ASSERT_EQ(::ioctl(run->pipe(), FIONREAD, &queued), 0);
+            waiting = queued == before && queued > 32'768 ? waiting + 1 : 0;
+        }
+        ASSERT_EQ(waiting, 20) << "the log never filled the pipe";
+        ASSERT_TRUE(fs::exists(outFile("backup.bup_tmp")));
+        ::kill(run->pid(), signal);
+        ASSERT_TRUE(run->endsWithin(std::chrono::seconds(10))) << "the run did not end";
+        const auto result = run->wait();
+        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+        EXPECT_EQ(result.status, 128 + signal);
+        EXPECT_TRUE(Entries(home.file("out")).empty());
+    }
+    expectSourcesUnchanged();
+}
+
+// The run says it is complete only when the archive's name in its folder
+// names the file it wrote, with all it wrote. A folder deleted, a folder
+// or file put where the archive goes, or the new archive taken from its
+// name while pass 2 writes it is an error, and an earlier archive stays.
+TEST_F(RunSafety, ArchiveTakenAwayDuringPass2IsNeverCalledComplete) {
+    const std::string previous = "the previous archive";
+    const std::string description = "couldn't write 'c:\\out\\backup.bup': ";
+    struct Case {
+        const char* what;
+        Fault pause;
+        std::function<void()> change;
+        std::string cause;
+        std::set<std::string> left;  // in the folder at home/out afterwards
+    };
+    Fault atStagingName{outFile("backup.bup_tmp"), "close", -1, 1};
+    atStagingName.noUnnamedFiles = true;
+    const std::vector<Case> cases{
+        {"folder deleted",
+         {newArchive(), "write", kInPass2},
+         [&] { fs::remove_all(home.file("out")); },
+         std::strerror(ENOENT),
+         {}},
+        {"folder deleted and made anew",
+         {newArchive(), "write", kInPass2},
+         [&] {
+             fs::remove_all(home.file("out"));
+             fs::create_directory(home.file("out"));
+         },
+         std::strerror(ENOENT),
+         {}},
+        {"folder put at the archive's name",
+         {newArchive(), "write", kInPass2},
+         [&] {
+             fs::remove(outFile("backup.bup"));
+             fs::create_directory(outFile("backup.bup"));
+         },
+         std::strerror(EISDIR),
+         {"backup.bup"}},
+        {"archive at the staging name deleted",
+         atStagingName,
+         [&] { fs::remove(outFile("backup.bup_tmp")); },
+         "it was moved, replaced or deleted while it was written",
+         {"backup.bup"}},
+        {"archive at the staging name replaced",
+         atStagingName,
+         [&] {
+             fs::remove(outFile("backup.bup_tmp"));
+             std::ofstream(outFile("backup.bup_tmp")) << "another file";
+         },
+         "it was moved, replaced or deleted while it was written",
+         {"backup.bup", "backup.bup_tmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(home.file("out"));
+        std::ofstream(outFile("backup.bup")) << previous;
+        auto run = pausedRun(c.pause);
+        c.change();
+        run->resume();
+        const auto result = run->wait();
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(result.out.ends_with("Error: " + description + c.cause + "\n")) << result.out;
+        EXPECT_EQ(result.err, "Error\n" + description + c.cause + "\n");
+        EXPECT_EQ(result.out.find("Original size"), std::string::npos);
+        if (fs::exists(home.file("out"))) {
+            EXPECT_EQ(Entries(home.file("out")), c.left);
+            if (fs::is_regular_file(outFile("backup.bup"))) {
+                EXPECT_EQ(ReadFile(outFile("backup.bup")), previous);
+            }
+        }
+        fs::remove_all(home.file("out"));
+    }
+    expectSourcesUnchanged();
+}
+
+// A folder its owner can no longer search: the run cannot delete its
+// staging file or name its archive there, and says so rather than report
+// a backup. Permissions count for root too once the override is dropped.
+TEST_F(RunSafety, FolderClosedMidRunIsAnErrorNotASuccess) {
+    std::vector<std::string> wrapper;
+    if (::geteuid() == 0) {
+        if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is needed as root";
+        wrapper = {"/usr/bin/setpriv", "--inh-caps=-all", "--ambient-caps=-all",
+                   "--bounding-set=-dac_override,-dac_read_search", "--"};
+    }
+    const auto last = static_cast<long long>(big.size() + small.size() - 1);
+    const std::string denied = std::strerror(EACCES);
+    struct Case {
+        const char* what;
+        Fault pause;
+        std::string description;
+        std::set<std::string> left;
+    };
+    const std::vector<Case> cases{
+        {"at the end of pass 1",
+         {outFile("backup.bup_tmp"), "write", last},
+         "couldn't delete 'c:\\out\\backup.bup_tmp': " + denied,
+         {"backup.bup_tmp"}},
+        {"in pass 2",
+         {newArchive(), "write", kInPass2},
+         "couldn't write 'c:\\out\\backup.bup': " + denied,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fault pause = c.pause;
+        pause.signal = SIGSTOP;
+        auto run = startCli({"--dest", home.file("out"), bigPath, smallPath}, &pause, wrapper);
+        ASSERT_TRUE(run->waitUntilStopped()) << "the run did not pause";
+        ASSERT_EQ(::chmod(home.file("out").c_str(), 0600), 0);
+        run->resume();
+        const auto result = run->wait();
+        ASSERT_EQ(::chmod(home.file("out").c_str(), 0755), 0);
+        EXPECT_EQ(result.status, 1) << result.out << result.err;
+        EXPECT_TRUE(result.out.ends_with("Error: " + c.description + "\n")) << result.out;
+        EXPECT_EQ(result.out.find("Original size"), std::string::npos);
+        EXPECT_EQ(Entries(home.file("out")), c.left);
+        fs::remove_all(home.file("out"));
+        fs::create_directory(home.file("out"));
+    }
+    expectSourcesUnchanged();
+}
+
+// A file the run has just made is known to its clean-up at once: when its
+// identity cannot be read, it is deleted again before the run ends.
+TEST_F(RunSafety, FileWhoseIdentityCannotBeReadIsNotLeft) {
+    Fault unnamedArchive{newArchive(), "fstat", -1, 1};
+    // Without unnamed files the archive is the third look at the staging
+    // name's files: the staging file is looked at once made and once pass 1
+    // is over.
+    Fault namedArchive{outFile("backup.bup_tmp"), "fstat", -1, 3};
+    namedArchive.noUnnamedFiles = true;
+    const std::string io = std::strerror(EIO);
+    const std::vector<std::pair<Fault, std::string>> cases{
+        {{outFile("backup.bup_tmp"), "fstat", -1, 1},
+         "couldn't create 'c:\\out\\backup.bup_tmp': " + io},
+        {unnamedArchive, "couldn't create 'c:\\out\\backup.bup': " + io},
+        {namedArchive, "couldn't create 'c:\\out\\backup.bup': " + io},
+    };
+    for (const auto& [fault, description] : cases) {
+        SCOPED_TRACE(description + (fault.noUnnamedFiles ? ", no unnamed files" : ""));
+        const int before = faultsInjected();
+        const auto result = cli({"--dest", home.file("out"), bigPath, smallPath}, &fault);
+        EXPECT_EQ(faultsInjected(), before + 1);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.out.ends_with("Error: " + description + "\n")) << result.out;
+        EXPECT_TRUE(Entries(home.file("out")).empty());
+    }
+    expectSourcesUnchanged();
+}
+
+// A device, a named pipe, a socket or a folder where the archive or the
+// staging file goes is refused before anything is touched; only a file (or
+// a link, itself) is ever replaced.
+TEST_F(RunSafety, OnlyAFileIsReplaced) {
+    const std::string folder = home.file("out");
+    // The socket needs a short path; bind it there and move it in.
+    TempDir shortDir;
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, shortDir.file("s").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+    fs::rename(shortDir.file("s"), outFile("socket"));
+    ASSERT_EQ(::mkfifo(outFile("fifo").c_str(), 0600), 0);
+    fs::create_directory(outFile("folder"));
+    std::vector<std::pair<std::string, std::string>> specials{
+        {"socket", "a socket"}, {"fifo", "a named pipe"}, {"folder", "a folder"}};
+    // The null device, made anew here rather than the system's own.
+    if (::mknod(outFile("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        specials.emplace_back("null", "a device");
+    for (const auto& [name, what] : specials) {
+        for (const bool asStaging : {false, true}) {
+            const std::string atName = asStaging ? name + "_tmp" : name;
+            SCOPED_TRACE(atName);
+            if (asStaging) fs::rename(outFile(name), outFile(atName));
+            const std::set<std::string> before = Entries(folder);
+            const FileSnapshot special = FileSnapshot::of(outFile(atName));
+            const auto result =
+                cli({"--dest", folder, "--name", name, smallPath}, nullptr, kNoHang);
+            const std::string description = "couldn't create 'c:\\out\\" + atName + "': it is " +
+                                            what + ", and only a file is replaced";
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(result.out.ends_with("Error: " + description + "\n")) << result.out;
+            EXPECT_EQ(Entries(folder), before);
+            EXPECT_TRUE(FileSnapshot::of(outFile(atName)) == special);
+        }
+    }
+    expectSourcesUnchanged();
+}
+
+// Nothing large lives on a stack: a run under a stack limit of 64 KiB, its
+// threads' stacks as small, writes the same archive.
+TEST_F(RunSafety, SmallStackIsEnough) {
+#if defined(STOWBIN_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' own stack frames need more";
+#endif
+    std::vector<std::string> wrapper = kNoHang;
+    wrapper.insert(wrapper.end(), {"/usr/bin/prlimit", "--stack=65536", "--"});
+    const auto result = cli({"--dest", home.file("out"), bigPath, smallPath}, nullptr, wrapper);
+    EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+    EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
     expectSourcesUnchanged();
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,21 @@ public:
     }
 
     void resume() const { ::kill(m_pid, SIGCONT); }
+
+    // Whether the program ends within the time; wait() then tells how.
+    bool endsWithin(std::chrono::milliseconds time) {
+        const auto deadline = std::chrono::steady_clock::now() + time;
+        while (m_ended < 0) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = status;
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            ::usleep(5'000);
+        }
+        return true;
+    }
 
     ProgramResult wait() {
         ProgramResult result;
