@@ -24,8 +24,8 @@ public:
     ~frmMain() override;
 
     // Ending the program at once with an exit status: by default the process
-    // stops where it stands, an archive run with it, and no handler runs
-    // afterwards.
+    // stops where it stands, and no handler runs afterwards. An exit during
+    // a run comes once the run has deleted its files.
     void setEndProgram(std::function<void(int status)> endProgram) {
         m_endProgram = std::move(endProgram);
     }
@@ -73,6 +73,7 @@ private:
     void cmdExitClick();
     void startRun();
     bool userConfirmsExit();
+    void exitDuringRun();
 
     void driveChange(DriveChain& chain);
     void recoverDrive(DriveChain& chain, int error);
@@ -107,8 +108,9 @@ private:
     DriveChain m_sourceChain;
     DriveChain m_backupChain;
 
-    bool m_runStarted = false;  // the start button was pressed; never cleared
-    bool m_running = false;     // RunArchive is in progress
+    bool m_runStarted = false;     // the start button was pressed; never cleared
+    bool m_running = false;        // RunArchive is in progress
+    bool m_exitConfirmed = false;  // the user confirmed leaving during the run
     bool m_shownOnce = false;
 };
 

@@ -75,7 +75,19 @@ void frmMain::startRun() {
     platform::RestoreInterrupts();
     m_running = false;
     applyProgressCaptions();
+    if (m_exitConfirmed) {
+        m_endProgram(0);
+        return;
+    }
     if (const int signal = platform::PendingInterrupt()) m_endProgram(128 + signal);
+}
+
+// A confirmed exit during a run: the window goes at once, and the run stops
+// at its next chunk, deleting its files, before the program ends.
+void frmMain::exitDuringRun() {
+    m_exitConfirmed = true;
+    hide();
+    platform::RequestStop();
 }
 
 bool frmMain::userConfirmsExit() {
@@ -85,11 +97,16 @@ bool frmMain::userConfirmsExit() {
 }
 
 void frmMain::cmdExitClick() {
-    if (m_mod.BackupTaken || userConfirmsExit()) m_endProgram(0);
+    if (!m_mod.BackupTaken && !userConfirmsExit()) return;
+    if (m_running) {
+        exitDuringRun();
+        return;
+    }
+    m_endProgram(0);
 }
 
-// The unload guard. A confirmed close during a run ends the program at once,
-// like the exit button, since the run cannot be left half-way.
+// The unload guard. A confirmed close during a run ends the program as the
+// exit button does, since the run cannot be left half-way.
 void frmMain::closeEvent(QCloseEvent* event) {
     if (m_mod.BackupTaken) {
         event->accept();
@@ -100,7 +117,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     if (m_running) {
-        m_endProgram(0);
+        exitDuringRun();
         event->ignore();
         return;
     }

@@ -929,13 +929,16 @@ void FrmMainTest::guardDuringRun_data() {
 }
 
 // The run lets events through at its first 1024-byte mark; the exit button
-// or the close box then asks, and a Yes ends the program at once.
+// or the close box then asks. A Yes hides the window at once, and the
+// program ends once the run has deleted its files: the folder holds what it
+// held before, an earlier archive as it was.
 void FrmMainTest::guardDuringRun() {
     QFETCH(QString, trigger);
     QFETCH(MessageAnswer, answer);
     QFETCH(int, endings);
     TempDrives drives;
     drives.write('c', "big.bin", QByteArray(64 * 1024, 'x') + QByteArray(3000, 'y'));
+    drives.write('c', "backup.bup", "the previous archive");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     wizard.click(wizard.ui.cmdNext);
@@ -955,8 +958,20 @@ void FrmMainTest::guardDuringRun() {
     wizard.click(wizard.ui.cmdNext);
 
     QVERIFY(runningWhenAsked);
-    QCOMPARE(wizard.messages.titles(), (QStringList{"Really exit?", "Archiving complete"}));
     QCOMPARE(wizard.endings, endings);
+    const QDir folder(drives.root('c'));
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList{"backup.bup", "big.bin"}));
+    QFile archive(folder.filePath("backup.bup"));
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    if (answer == MessageAnswer::Yes) {
+        QCOMPARE(wizard.messages.titles(), QStringList{"Really exit?"});
+        QVERIFY(wizard->isHidden());
+        QCOMPARE(archive.readAll(), QByteArray("the previous archive"));
+        QVERIFY(!wizard->module().BackupTaken);
+    } else {
+        QCOMPARE(wizard.messages.titles(), (QStringList{"Really exit?", "Archiving complete"}));
+        QCOMPARE(archive.size(), (64 * 1024 + 3000) / 8);  // one bit a byte
+    }
 }
 
 // SIGTERM during a run stops it at its next chunk: its files go, and the
