@@ -1,7 +1,9 @@
 // stowbin-cli: archives the files named on the command line or in lists.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,18 @@ constexpr std::size_t kMaxFiles = 32767;
 int usageError(const std::string& problem) {
     std::fputs(stowbin::cli::UsageErrorText(problem).c_str(), stderr);
     return 2;
+}
+
+// The usage or the version is all such a run makes, so a write of it that
+// fails, or a standard output that was closed, fails the run.
+int showText(const std::string& text, bool outputClosed) {
+    int error = outputClosed ? EBADF : 0;
+    if (error == 0 && (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0))
+        error = errno != 0 ? errno : EIO;
+    if (error == 0) return 0;
+    std::fprintf(stderr, "stowbin-cli: standard output could not be written: %s\n",
+                 std::strerror(error));
+    return 1;
 }
 
 // A native path, made absolute against the working folder.
@@ -53,6 +67,8 @@ int archive(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Known before PrepareProcess puts /dev/null in its place.
+    const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
     stowbin::platform::PrepareProcess();
     // A reader that goes away makes writing the log fail, not the run.
     ::signal(SIGPIPE, SIG_IGN);
@@ -63,7 +79,8 @@ int main(int argc, char** argv) {
 
     auto parsed = stowbin::cli::ParseCommandLine(argc, argv);
     if (const auto* early = std::get_if<stowbin::cli::EarlyExit>(&parsed)) {
-        std::fputs(early->text.c_str(), early->status == 0 ? stdout : stderr);
+        if (early->status == 0) return showText(early->text, outputClosed);
+        std::fputs(early->text.c_str(), stderr);
         return early->status;
     }
     auto& line = std::get<stowbin::cli::CommandLine>(parsed);

@@ -132,6 +132,34 @@ TEST_F(StowbinCli, VersionIsTheProjectVersion) {
     EXPECT_FALSE(home.exists("backup.bup"));
 }
 
+// The usage and the version are the whole of such a run, so an output that
+// takes none of it fails the run as a failed log write does.
+TEST_F(StowbinCli, HelpAndVersionThatCannotBeWrittenExitWithStatus1) {
+    struct OutputCase {
+        const char* name;
+        test::Output out;
+        const char* problem;
+    };
+    const std::vector<OutputCase> outputs = {
+        {"full", test::Output::Full, "No space left on device"},
+        {"reader gone", test::Output::Broken, "Broken pipe"},
+        {"closed", test::Output::Closed, "Bad file descriptor"},
+    };
+    const std::string a = home.write("a.txt", "ab");
+    for (const OutputCase& o : outputs) {
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(o.name) + " " + option);
+            const auto result =
+                RunProgram(STOWBIN_CLI, {option, a}, {"HOME=" + home.path(), "LC_ALL=C"}, {o.out});
+            EXPECT_EQ(result.signal, 0);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err,
+                      "stowbin-cli: standard output could not be written: "s + o.problem + "\n");
+            EXPECT_FALSE(home.exists("backup.bup"));
+        }
+    }
+}
+
 TEST_F(StowbinCli, ArgumentsAfterTheDoubleDashAreFiles) {
     const auto result = cli({"--", "--files-from", "-", "--version"});
     EXPECT_EQ(result.status, 1) << result.err;
