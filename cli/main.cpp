@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -66,7 +67,9 @@ int archive(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Running out of memory anywhere, even while the options are read, ends the
+// program with an error rather than an abort; a run has cleaned up by then.
+int main(int argc, char** argv) try {
     // Known before PrepareProcess puts /dev/null in its place.
     const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
     stowbin::platform::PrepareProcess();
@@ -120,4 +123,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     return archive(host, drives);
+} catch (const std::bad_alloc&) {
+    return stowbin::platform::ReportOutOfMemory();
 }
