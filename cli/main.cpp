@@ -19,6 +19,7 @@
 #include "engine/mod_main.h"
 #include "platform/drives.h"
 #include "platform/interrupts.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace {
@@ -42,9 +43,19 @@ int showText(const std::string& text, bool outputClosed) {
     return 1;
 }
 
-// A native path, made absolute against the working folder.
+// A native path, made absolute against the working folder, naming the file
+// the kernel opens for the same text.
 std::string absolute(const std::filesystem::path& workingFolder, const std::string& path) {
-    return (workingFolder / path).lexically_normal().string();
+    return stowbin::platform::KernelPath((workingFolder / path).string());
+}
+
+// The folder the archive goes to, found as the kernel finds a file in it:
+// "f/.." fails when f is a file, while on its own it would keep its "..".
+std::string destinationFolder(const std::filesystem::path& workingFolder, const std::string& path) {
+    const std::string inside = absolute(workingFolder, path + "/x");
+    const std::size_t slash = inside.rfind('/');
+    if (slash == std::string::npos) return inside;
+    return slash == 0 ? "/" : inside.substr(0, slash);
 }
 
 // Runs the archive and tells how it went: 0 when it completed and its log
@@ -111,7 +122,7 @@ int main(int argc, char** argv) try {
     const std::string& destination = line.destination;
     const auto folder = destination.empty()
                             ? drives.toPlatform(drives.find('c')->root)
-                            : drives.toPlatform(absolute(workingFolder, destination));
+                            : drives.toPlatform(destinationFolder(workingFolder, destination));
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;
     options.progressBar = !line.quiet && isatty(STDERR_FILENO);
