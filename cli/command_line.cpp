@@ -118,8 +118,9 @@ std::variant<CommandLine, EarlyExit> ParseCommandLine(int argc, const char* cons
     app.add_flag("--raw-log", line.rawLog);
     app.add_flag("--quiet", line.quiet);
 
-    std::vector<const char*> rest;
-    for (const std::string& arg : given.rest) rest.push_back(arg.c_str());
+    std::vector<const char*> rest(given.rest.size());
+    std::ranges::transform(given.rest, rest.begin(),
+                           [](const std::string& arg) { return arg.c_str(); });
     try {
         app.parse(static_cast<int>(rest.size()), rest.data());
     } catch (const CLI::CallForHelp&) {

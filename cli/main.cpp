@@ -52,7 +52,7 @@ std::string absolute(const std::filesystem::path& workingFolder, const std::stri
 // The folder the archive goes to, found as the kernel finds a file in it:
 // "f/.." fails when f is a file, while on its own it would keep its "..".
 std::string destinationFolder(const std::filesystem::path& workingFolder, const std::string& path) {
-    const std::string inside = absolute(workingFolder, path + "/x");
+    std::string inside = absolute(workingFolder, path + "/x");
     const std::size_t slash = inside.rfind('/');
     if (slash == std::string::npos) return inside;
     return slash == 0 ? "/" : inside.substr(0, slash);
