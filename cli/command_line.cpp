@@ -2,8 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <optional>
-#include <string_view>
+#include <iterator>
 
 namespace stowbin::cli {
 
@@ -47,74 +46,105 @@ EarlyExit emptyValue(const ValueOption& option) {
                       ", not an empty string");
 }
 
-// CLI11 reads "--dest=" as "--dest" and takes the argument after it as the
-// value, which the user did not mean; the value given is the empty one.
-std::optional<EarlyExit> emptyInlineValue(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") break;
-        for (const ValueOption& option : kValueOptions) {
-            if (arg == option.name) {
-                ++i;  // the value, whatever it looks like
-                break;
-            }
-            if (arg == std::string(option.name) + "=") return emptyValue(option);
-        }
+// CLI11 takes an argument in brackets for a list of values, even after
+// "--", so that a file named "[y]" would stand for "y". The values of the
+// value options and the FILEs are therefore taken here, literally, and
+// CLI11 sees only the flags and whatever else looks like an option. Which
+// arguments look like options is still CLI11's call, as it always was.
+class OptionRecognizer : public CLI::App {
+public:
+    bool isOption(const std::string& arg) const {
+        const auto kind = _recognize(arg);
+        return kind != CLI::detail::Classifier::NONE &&
+               kind != CLI::detail::Classifier::POSITIONAL_MARK;
     }
-    return std::nullopt;
-}
+};
 
-// A value option that ran out of arguments can only be the last argument,
-// since a value is taken from the next argument whatever it looks like.
-std::string missingValueProblem(int argc, const char* const* argv, const CLI::ParseError& error) {
-    const std::string last = argc > 1 ? argv[argc - 1] : "";
-    if (!last.starts_with("--")) return error.what();
-    return last + " needs a value";
+struct SplitLine {
+    std::vector<std::string> rest;  // argv[0], then the arguments for CLI11
+    std::vector<std::string> values[std::size(kValueOptions)];
+    std::vector<std::string> files;
+};
+
+// A value option's value comes from "--dest=x" or the argument after
+// "--dest", whatever it looks like; only the last argument can lack one.
+std::variant<SplitLine, EarlyExit> splitArguments(int argc, const char* const* argv) {
+    SplitLine line;
+    line.rest.emplace_back(argc > 0 ? argv[0] : "stowbin-cli");
+    const OptionRecognizer recognizer;
+    bool filesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (filesOnly || !(arg == "--" || recognizer.isOption(arg))) {
+            line.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            filesOnly = true;
+            continue;
+        }
+        bool taken = false;
+        for (std::size_t o = 0; o < std::size(kValueOptions) && !taken; ++o) {
+            const std::string name = kValueOptions[o].name;
+            if (arg == name) {
+                if (i + 1 == argc) return usageError(name + " needs a value");
+                line.values[o].emplace_back(argv[++i]);
+                taken = true;
+            } else if (arg.starts_with(name + "=")) {
+                if (arg.size() == name.size() + 1) return emptyValue(kValueOptions[o]);
+                line.values[o].push_back(arg.substr(name.size() + 1));
+                taken = true;
+            }
+        }
+        if (!taken) line.rest.push_back(arg);
+    }
+    return line;
 }
 
 }  // namespace
 
 std::variant<CommandLine, EarlyExit> ParseCommandLine(int argc, const char* const* argv) {
+    auto split = splitArguments(argc, argv);
+    if (const auto* early = std::get_if<EarlyExit>(&split)) return *early;
+    SplitLine& given = std::get<SplitLine>(split);
+
     CommandLine line;
     CLI::App app;
     app.set_help_flag("--help");
     app.set_version_flag("--version", "stowbin-cli " STOWBIN_VERSION);
     // Unknown options are reported below in our own words.
     app.allow_extras();
-    const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_option("--dest", line.destination)->multi_option_policy(last);
-    app.add_option("--name", line.fileName)->multi_option_policy(last);
-    // One LIST per --files-from, so the FILEs after it stay FILEs.
-    CLI::Option* fileLists =
-        app.add_option("--files-from", line.fileLists)->allow_extra_args(false);
-    app.add_flag("--null", line.nullSeparated)->needs(fileLists);
+    app.add_flag("--null", line.nullSeparated);
     app.add_flag("--raw-log", line.rawLog);
     app.add_flag("--quiet", line.quiet);
-    app.add_option("FILE", line.files);
 
-    if (auto early = emptyInlineValue(argc, argv)) return *early;
+    std::vector<const char*> rest(given.rest.size());
+    std::ranges::transform(given.rest, rest.begin(),
+                           [](const std::string& arg) { return arg.c_str(); });
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(rest.size()), rest.data());
     } catch (const CLI::CallForHelp&) {
         return EarlyExit{kUsage, 0};
     } catch (const CLI::CallForVersion& version) {
         return EarlyExit{std::string(version.what()) + "\n", 0};
-    } catch (const CLI::ArgumentMismatch& error) {
-        return usageError(missingValueProblem(argc, argv, error));
     } catch (const CLI::ParseError& error) {
         return usageError(error.what());
     }
-    // The extras also hold the "--" that ended the options.
-    const std::vector<std::string> extras = app.remaining();
-    const auto unknown =
-        std::ranges::find_if(extras, [](const std::string& extra) { return extra != "--"; });
-    if (unknown != extras.end()) return usageError("unknown option " + *unknown);
+    auto& [destinations, names, lists] = given.values;
+    if (line.nullSeparated && lists.empty()) return usageError("--null requires --files-from");
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty())
+        return usageError("unknown option " + extras.front());
 
     const auto& [dest, name, files] = kValueOptions;
-    if (app.count(dest.name) > 0 && line.destination.empty()) return emptyValue(dest);
-    if (line.fileName.empty()) return emptyValue(name);
-    if (std::ranges::any_of(line.fileLists, [](const std::string& list) { return list.empty(); }))
+    // The last --dest and --name count.
+    if (!destinations.empty() && destinations.back().empty()) return emptyValue(dest);
+    if (!destinations.empty()) line.destination = destinations.back();
+    if (!names.empty() && names.back().empty()) return emptyValue(name);
+    if (!names.empty()) line.fileName = names.back();
+    if (std::ranges::any_of(lists, [](const std::string& list) { return list.empty(); }))
         return emptyValue(files);
+    line.fileLists = std::move(lists);
+    line.files = std::move(given.files);
     return line;
 }
 

@@ -1,11 +1,14 @@
 // stowbin-cli: archives the files named on the command line or in lists.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "engine/mod_main.h"
 #include "platform/drives.h"
 #include "platform/interrupts.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace {
@@ -27,9 +31,31 @@ int usageError(const std::string& problem) {
     return 2;
 }
 
-// A native path, made absolute against the working folder.
+// The usage or the version is all such a run makes, so a write of it that
+// fails, or a standard output that was closed, fails the run.
+int showText(const std::string& text, bool outputClosed) {
+    int error = outputClosed ? EBADF : 0;
+    if (error == 0 && (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0))
+        error = errno != 0 ? errno : EIO;
+    if (error == 0) return 0;
+    std::fprintf(stderr, "stowbin-cli: standard output could not be written: %s\n",
+                 std::strerror(error));
+    return 1;
+}
+
+// A native path, made absolute against the working folder, naming the file
+// the kernel opens for the same text.
 std::string absolute(const std::filesystem::path& workingFolder, const std::string& path) {
-    return (workingFolder / path).lexically_normal().string();
+    return stowbin::platform::KernelPath((workingFolder / path).string());
+}
+
+// The folder the archive goes to, found as the kernel finds a file in it:
+// "f/.." fails when f is a file, while on its own it would keep its "..".
+std::string destinationFolder(const std::filesystem::path& workingFolder, const std::string& path) {
+    std::string inside = absolute(workingFolder, path + "/x");
+    const std::size_t slash = inside.rfind('/');
+    if (slash == std::string::npos) return inside;
+    return slash == 0 ? "/" : inside.substr(0, slash);
 }
 
 // Runs the archive and tells how it went: 0 when it completed and its log
@@ -53,7 +79,11 @@ int archive(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Running out of memory anywhere, even while the options are read, ends the
+// program with an error rather than an abort; a run has cleaned up by then.
+int main(int argc, char** argv) try {
+    // Known before PrepareProcess puts /dev/null in its place.
+    const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
     stowbin::platform::PrepareProcess();
     // A reader that goes away makes writing the log fail, not the run.
     ::signal(SIGPIPE, SIG_IGN);
@@ -64,7 +94,8 @@ int main(int argc, char** argv) {
 
     auto parsed = stowbin::cli::ParseCommandLine(argc, argv);
     if (const auto* early = std::get_if<stowbin::cli::EarlyExit>(&parsed)) {
-        std::fputs(early->text.c_str(), early->status == 0 ? stdout : stderr);
+        if (early->status == 0) return showText(early->text, outputClosed);
+        std::fputs(early->text.c_str(), stderr);
         return early->status;
     }
     auto& line = std::get<stowbin::cli::CommandLine>(parsed);
@@ -92,7 +123,7 @@ int main(int argc, char** argv) {
     const std::string& destination = line.destination;
     const auto folder = destination.empty()
                             ? drives.toPlatform(drives.find('c')->root)
-                            : drives.toPlatform(absolute(workingFolder, destination));
+                            : drives.toPlatform(destinationFolder(workingFolder, destination));
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;
     options.progressBar = !line.quiet && isatty(STDERR_FILENO);
@@ -104,4 +135,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     return archive(host, drives);
+} catch (const std::bad_alloc&) {
+    return stowbin::platform::ReportOutOfMemory();
 }

@@ -10,4 +10,14 @@ namespace stowbin::platform {
 // 3-character drive root such as "c:\", then the name.
 std::string FullPath(std::string_view folder, std::string_view name);
 
+// An absolute native path with each ".." resolved where the kernel resolves
+// it: after a symbolic link to a folder, ".." is the parent of the link's
+// target, not the folder the link sits in. The rest keeps the text as given,
+// links included, less "." and empty names; so does a ".." whose lexical
+// parent is the folder the kernel reaches. Where the kernel fails at a ".."
+// (what comes before it is missing or not a folder) the result fails too:
+// the ".." is dropped before a name, which then fails on the same prefix,
+// and kept at the end. A relative path is returned as it is.
+std::string KernelPath(std::string_view absolutePath);
+
 }  // namespace stowbin::platform

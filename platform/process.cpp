@@ -20,6 +20,13 @@ void PrepareProcess() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
+int ReportOutOfMemory() noexcept {
+    static constexpr char kText[] = "Error: out of memory\n";
+    // One write, since stdio might want a buffer.
+    (void)!::write(STDERR_FILENO, kText, sizeof kText - 1);
+    return 1;
+}
+
 unsigned UsableCores() {
     cpu_set_t cores;
     CPU_ZERO(&cores);

@@ -10,6 +10,10 @@ namespace stowbin::platform {
 // the end of the process.
 void PrepareProcess();
 
+// Writes "Error: out of memory" to standard error without allocating, and
+// returns the status a program that ran out of memory exits with, 1.
+int ReportOutOfMemory() noexcept;
+
 // The cores this process may run on, at least 1; under a CPU mask fewer
 // than the machine has.
 unsigned UsableCores();

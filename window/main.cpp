@@ -1,13 +1,16 @@
 // Stowbin: the backup wizard.
 #include <QApplication>
 #include <QIcon>
+#include <new>
 
 #include "platform/drives.h"
 #include "platform/process.h"
 #include "window/frm_main.h"
 #include "window/message_service.h"
 
-int main(int argc, char* argv[]) {
+// Running out of memory, from the QApplication on, ends the program with an
+// error rather than an abort wherever Qt lets the exception through.
+int main(int argc, char* argv[]) try {
     stowbin::platform::PrepareProcess();
     QApplication app(argc, argv);
     // Ties the window to its menu entry and the icon installed with it.
@@ -17,4 +20,6 @@ int main(int argc, char* argv[]) {
     stowbin::window::frmMain window(stowbin::platform::DriveTable::fromSystem(), messages);
     window.show();
     return app.exec();
+} catch (const std::bad_alloc&) {
+    return stowbin::platform::ReportOutOfMemory();
 }

@@ -132,6 +132,34 @@ TEST_F(StowbinCli, VersionIsTheProjectVersion) {
     EXPECT_FALSE(home.exists("backup.bup"));
 }
 
+// The usage and the version are the whole of such a run, so an output that
+// takes none of it fails the run as a failed log write does.
+TEST_F(StowbinCli, HelpAndVersionThatCannotBeWrittenExitWithStatus1) {
+    struct OutputCase {
+        const char* name;
+        test::Output out;
+        const char* problem;
+    };
+    const std::vector<OutputCase> outputs = {
+        {"full", test::Output::Full, "No space left on device"},
+        {"reader gone", test::Output::Broken, "Broken pipe"},
+        {"closed", test::Output::Closed, "Bad file descriptor"},
+    };
+    const std::string a = home.write("a.txt", "ab");
+    for (const OutputCase& o : outputs) {
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(o.name) + " " + option);
+            const auto result =
+                RunProgram(STOWBIN_CLI, {option, a}, {"HOME=" + home.path(), "LC_ALL=C"}, {o.out});
+            EXPECT_EQ(result.signal, 0);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err,
+                      "stowbin-cli: standard output could not be written: "s + o.problem + "\n");
+            EXPECT_FALSE(home.exists("backup.bup"));
+        }
+    }
+}
+
 TEST_F(StowbinCli, ArgumentsAfterTheDoubleDashAreFiles) {
     const auto result = cli({"--", "--files-from", "-", "--version"});
     EXPECT_EQ(result.status, 1) << result.err;
@@ -203,6 +231,14 @@ protected:
         return RunProgram("/bin/sh", args, {"HOME=" + home.path(), "LC_ALL=C"});
     }
 
+    // stowbin-cli run from the home folder, so that relative names stay as given.
+    test::ProgramResult cliInHome(std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {"-c", "cd \"$1\" && export HOME=$1 LC_ALL=C && shift && exec \"$@\"", "sh",
+                     home.path(), STOWBIN_CLI});
+        return RunProgram("/bin/sh", args, {"HOME=" + home.path(), "LC_ALL=C"});
+    }
+
     test::TempDir lists;
 };
 
@@ -244,6 +280,55 @@ TEST_F(FilesFrom, ListsAreReadInTheOrderGiven) {
         outcome(cli({home.file("b.txt"), home.file("a.txt"), home.file("with space")}));
     EXPECT_EQ(outcome(cli({"--files-from", first, home.file("b.txt"), "--files-from", second})),
               expected);
+}
+
+// A FILE names the file of that name, whatever its characters: on the
+// command line before or after "--", and in either kind of list. Each way is
+// run from the home folder with the name as given, and must equal the run
+// that names the file by its absolute path.
+TEST_F(FilesFrom, EveryFileArgumentIsTakenLiterally) {
+    struct NameCase {
+        std::string name;
+        std::string beforeTheDoubleDash;  // how it is written there
+    };
+    const std::vector<NameCase> cases = {
+        {"[y]", "[y]"}, {"[a,b]", "[a,b]"}, {"[]", "[]"},       {"{x}", "{x}"},
+        {"a,b", "a,b"}, {"=x", "=x"},       {"-", "./-"},       {"-x", "./-x"},
+        {"[-]", "[-]"}, {"[ y ]", "[ y ]"}, {"[[y]]", "[[y]]"},
+    };
+    // What a list in brackets would name instead.
+    for (const char* other : {"y", "a", "b", " y ", "[y"}) home.write(other, "other file");
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        home.write(c.name, "content of " + c.name);
+        const Outcome expected = outcome(cli({home.file(c.name)}));
+        ASSERT_EQ(expected.status, 0) << expected.err;
+
+        EXPECT_EQ(outcome(cliInHome({"--", c.name})), expected) << "after --";
+        EXPECT_EQ(outcome(cliInHome({c.beforeTheDoubleDash})), expected) << "before --";
+        const std::string lines = lists.write("lines", c.name + "\n");
+        EXPECT_EQ(outcome(cliInHome({"--files-from", lines})), expected) << "listed";
+        const std::string nulls = lists.write("nulls", c.name + '\0');
+        EXPECT_EQ(outcome(cliInHome({"--null", "--files-from", nulls})), expected) << "--null";
+    }
+}
+
+TEST_F(FilesFrom, OptionValuesAreTakenLiterally) {
+    const Outcome alone = outcome(cli({home.file("a.txt")}));
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const std::vector<std::string> values = {"[d]", "[a,b]", "{x}", "a,b", "=x", "-x", "--quiet"};
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        std::filesystem::create_directory(home.file(value));
+        const std::string list = home.write(value + ".list", "a.txt\n");
+        const auto result =
+            cliInHome({"--dest", value, "--name", value, "--files-from", value + ".list"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadFile(home.file(value + "/" + value)), alone.archive);
+        EXPECT_NE(result.err.find("copy 'c:\\" + value + "\\" + value + "'"), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(home.exists("backup.bup"));
+    }
 }
 
 // Each case: the list, whether it is NUL-separated, and the problem that

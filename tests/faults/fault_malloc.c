@@ -3,7 +3,11 @@
 //
 //   STOWBIN_FAULT_PATH   counting starts once this path is opened (as the
 //                        program names it, or a folder's path, a slash and
-//                        the name), so that start-up is left alone
+//                        the name), so that start-up is left alone; unset
+//                        or empty, it starts as main is called, after the
+//                        loader and the libraries' own set-up
+//   STOWBIN_FAULT_PROGRAM  with counting from main, only the program started
+//                        as this argv[0] counts, not a wrapper that runs it
 //   STOWBIN_FAULT_NTH    the Nth malloc after that returns NULL (1 is the
 //                        first); without it nothing fails
 //   STOWBIN_FAULT_LOG    one line per failed allocation
@@ -33,6 +37,7 @@ static long long nth = -1;
 static const char* watched;
 static const char* logPath;
 static const char* tallyPath;
+static const char* program;
 static int (*real_openat)(int, const char*, int, ...);
 
 __attribute__((constructor)) static void setUp(void) {
@@ -40,6 +45,7 @@ __attribute__((constructor)) static void setUp(void) {
     watched = getenv("STOWBIN_FAULT_PATH");
     logPath = getenv("STOWBIN_FAULT_LOG");
     tallyPath = getenv("STOWBIN_FAULT_TALLY");
+    program = getenv("STOWBIN_FAULT_PROGRAM");
     const char* text = getenv("STOWBIN_FAULT_NTH");
     if (text != NULL && *text != '\0') nth = strtoll(text, NULL, 0);
 }
@@ -68,6 +74,27 @@ void* malloc(size_t size) {
         }
     }
     return __libc_malloc(size);
+}
+
+// The C library calls main through here, so counting can start at its
+// first line: whatever allocates before main is none of the program's doing.
+typedef int (*MainFunction)(int, char**, char**);
+typedef int (*StartMainFunction)(MainFunction, int, char**, void (*)(void), void (*)(void),
+                                 void (*)(void), void*);
+static MainFunction realMain;
+
+static int armedMain(int argc, char** argv, char** envp) {
+    atomic_store(&armed, 1);
+    return realMain(argc, argv, envp);
+}
+
+int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(void),
+                      void (*fini)(void), void (*rtldFini)(void), void* stackEnd) {
+    const StartMainFunction start = (StartMainFunction)dlsym(RTLD_NEXT, "__libc_start_main");
+    realMain = main;
+    const int fromMain = (watched == NULL || *watched == '\0') &&
+                         (program == NULL || (argc > 0 && strcmp(argv[0], program) == 0));
+    return start(fromMain ? armedMain : main, argc, argv, init, fini, rtldFini, stackEnd);
 }
 
 // Counting starts when the chosen file is opened.

@@ -57,6 +57,80 @@ TEST_F(HostileNames, OddBytesInNamesAreReadAndLoggedAsTheyAre) {
     expectSourcesUnchanged();
 }
 
+// A ".." after a link to a folder is the target's parent, as for cat and ls;
+// elsewhere the log shows the path as it is given, as it always has.
+TEST_F(HostileNames, DotDotAfterALinkGoesWhereTheKernelGoes) {
+    ASSERT_EQ(fs::canonical(home.path()).string(), home.path()) << "drive c must be a real path";
+    fs::create_directories(home.file("real/dir"));
+    fs::create_directory(home.file("sub"));
+    fs::create_directory(home.file("out"));
+    const std::string realK = put("real/k", "the file in real");
+    const std::string homeK = put("k", "the file in the home folder, another");
+    put("real/dir/in-dir", "x");
+    fs::create_directory_symlink(home.file("real/dir"), home.file("L"));
+    // Each case: the arguments, the file the kernel reads for the FILE, the
+    // log's line for it and the folder the archive must land in.
+    struct LinkCase {
+        std::vector<std::string> args;
+        std::string read;
+        std::string logged;
+        std::string folder;
+    };
+    const std::vector<LinkCase> cases = {
+        {{home.file("L/../k")}, realK, "c:\\real\\k", ""},
+        {{home.file("L/./../k")}, realK, "c:\\real\\k", ""},
+        {{home.file("sub/../k")}, homeK, "c:\\k", ""},
+        {{"--dest", home.file("L/.."), home.file("k")}, homeK, "c:\\k", "real"},
+        {{"--dest", home.file("L/../"), home.file("L/../k")}, realK, "c:\\real\\k", "real"},
+        {{"--dest", home.file("sub/.."), home.file("k")}, homeK, "c:\\k", ""},
+        {{"--dest", home.file("L/../../out"), home.file("k")}, homeK, "c:\\k", "out"},
+    };
+    for (const LinkCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += " [" + arg + "]";
+        SCOPED_TRACE("arguments:" + line);
+        const std::string folder = c.folder.empty() ? home.path() : home.file(c.folder);
+        // What cat and ls show for the same text.
+        EXPECT_EQ(ReadFile(c.args.back()), ReadFile(c.read));
+        if (c.args.front() == "--dest") {
+            EXPECT_TRUE(fs::equivalent(c.args[1], folder));
+        }
+
+        const auto result = run(c.args);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE(result.out.find("Reading '" + c.logged + "'... done\n"), std::string::npos)
+            << result.out;
+        ASSERT_TRUE(fs::exists(folder + "/backup.bup"));
+        EXPECT_TRUE(
+            SameBytes(ReadFile(folder + "/backup.bup"), referenceArchive({ReadFile(c.read)})));
+        fs::remove(folder + "/backup.bup");
+        for (const std::string& other : {std::string(), std::string("real"), std::string("out")})
+            EXPECT_FALSE(fs::exists(home.file(other + "/backup.bup"))) << other;
+    }
+    expectSourcesUnchanged();
+}
+
+// A ".." the kernel cannot take, after a missing folder or a file, fails the
+// run's reading or writing as it fails cat and ls.
+TEST_F(HostileNames, DotDotTheKernelRefusesFailsTheSameWay) {
+    const std::string a = put("a.txt", "a");
+    put("k", "k");
+    const auto source = run({home.file("missing/../k"), home.file("a.txt/../k"), a});
+    EXPECT_EQ(source.status, 0) << source.err;
+    EXPECT_NE(source.out.find("Couldn't open 'c:\\missing\\k'\n"), std::string::npos) << source.out;
+    EXPECT_NE(source.out.find("Couldn't open 'c:\\a.txt\\k'\n"), std::string::npos) << source.out;
+    EXPECT_TRUE(SameBytes(ReadFile(home.file("backup.bup")), referenceArchive({"a"})));
+    fs::remove(home.file("backup.bup"));
+
+    for (const std::string& dest : {home.file("a.txt/.."), home.file("missing/..")}) {
+        SCOPED_TRACE(dest);
+        const auto result = run({"--dest", dest, a});
+        EXPECT_EQ(result.status, 1) << result.out << result.err;
+        EXPECT_EQ(Entries(home.path()), (std::set<std::string>{"a.txt", "k"}));
+    }
+    expectSourcesUnchanged();
+}
+
 // A backslash inside a Linux name cannot be told apart from a separator in a
 // drive path (c:\a\b would be a/b), so such a file is refused rather than
 // let the run read a different file.

@@ -715,5 +715,80 @@ TEST_F(RunSafety, SmallStackIsEnough) {
     expectSourcesUnchanged();
 }
 
+// From the first line of main: the options, the lists, the drive table and
+// the run itself. Every allocation is failed in turn.
+TEST_F(RunSafety, AllocationFailingFromTheStartEndsTheRunCleanly) {
+#if defined(STOWBIN_SANITIZED)
+    GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+#endif
+    const std::string tiny = "abracadabra";
+    const std::string tinyPath = put("src/tiny.txt", tiny);
+    const std::string list = scratch.write("list", smallPath + "\n" + tinyPath + "\n");
+    const std::vector<std::string> args{"--dest",  home.file("out"),         "--name",
+                                        "[x].bup", "--files-from",           list,
+                                        tinyPath,  home.file("src/missing"), smallPath};
+    const std::string expected = referenceArchive({tiny, small, small, tiny});
+    const auto withMalloc = [&](long long nth) {
+        // No STOWBIN_FAULT_PATH: counting starts as main is called.
+        std::vector<std::string> environment{std::string("LD_PRELOAD=") + STOWBIN_MALLOC_FAULTS,
+                                             "STOWBIN_FAULT_LOG=" + scratch.file("fault.log"),
+                                             "STOWBIN_FAULT_TALLY=" + scratch.file("tally"),
+                                             "STOWBIN_FAULT_NTH=" + std::to_string(nth),
+                                             "STOWBIN_FAULT_PROGRAM=" + cliProgram};
+        return startCli(args, nullptr, kNoHang, {}, environment)->wait();
+    };
+    ASSERT_EQ(withMalloc(-1).status, 0);
+    ASSERT_TRUE(SameBytes(ReadFile(outFile("[x].bup")), expected));
+    const long long total = std::stoll(ReadFile(scratch.file("tally")));
+    ASSERT_GT(total, 20);
+    fs::remove(outFile("[x].bup"));
+
+    int outOfMemory = 0;
+    for (long long nth = 1; nth <= total; ++nth) {
+        SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(total));
+        const int before = faultsInjected();
+        const auto result = withMalloc(nth);
+        ASSERT_EQ(result.signal, 0) << "killed by signal " << result.signal << "\n" << result.err;
+        EXPECT_EQ(faultsInjected(), before + 1);
+        if (result.status == 0) {
+            EXPECT_TRUE(SameBytes(ReadFile(outFile("[x].bup")), expected));
+            EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"[x].bup"});
+            fs::remove(outFile("[x].bup"));
+        } else {
+            EXPECT_EQ(result.status, 1) << result.out << result.err;
+            EXPECT_TRUE(Entries(home.file("out")).empty());
+            if (result.err == "Error: out of memory\n") ++outOfMemory;
+        }
+    }
+    // Most allocations before the run are the program's, not the engine's.
+    EXPECT_GT(outOfMemory, 0);
+    expectSourcesUnchanged();
+}
+
+#if defined(STOWBIN_WINDOW)
+// The window's first allocation is QApplication's own. Qt does not unwind
+// cleanly from every allocation it makes while it sets itself up, so this
+// is the one checked.
+TEST_F(RunSafety, TheWindowOutOfMemoryAtStartExitsWithAnError) {
+#if defined(STOWBIN_SANITIZED)
+    GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+#endif
+    // Qt wants a runtime folder only its user can enter.
+    fs::create_directory(scratch.file("runtime"));
+    fs::permissions(scratch.file("runtime"), fs::perms::owner_all);
+    const auto result =
+        RunProgram("/usr/bin/timeout", {"-s", "KILL", "60", STOWBIN_WINDOW},
+                   {"HOME=" + home.path(), "QT_QPA_PLATFORM=offscreen",
+                    "XDG_RUNTIME_DIR=" + scratch.file("runtime"),
+                    std::string("LD_PRELOAD=") + STOWBIN_MALLOC_FAULTS,
+                    "STOWBIN_FAULT_LOG=" + scratch.file("fault.log"), "STOWBIN_FAULT_NTH=1",
+                    "STOWBIN_FAULT_PROGRAM=" STOWBIN_WINDOW});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("Error: out of memory\n"), std::string::npos) << result.err;
+    EXPECT_EQ(faultsInjected(), 1);
+}
+#endif
+
 }  // namespace
 }  // namespace stowbin::test

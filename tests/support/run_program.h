@@ -33,6 +33,7 @@ enum class Output {
     Closed,    // no descriptor 1 at all
     Full,      // /dev/full: every write fails with ENOSPC
     Pipe,      // a pipe whose reading end the test holds
+    Broken,    // a pipe whose reading end is closed before the program starts
 };
 
 struct ProgramSetUp {
@@ -59,7 +60,12 @@ public:
         envp.push_back(nullptr);
 
         int pipeEnds[2] = {-1, -1};
-        if (setUp.out == Output::Pipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+        const bool pipe = setUp.out == Output::Pipe || setUp.out == Output::Broken;
+        if (pipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+        if (setUp.out == Output::Broken) {
+            ::close(pipeEnds[0]);
+            pipeEnds[0] = -1;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (setUp.closeStandardInput)
@@ -78,6 +84,7 @@ public:
                 posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
                 break;
             case Output::Pipe:
+            case Output::Broken:
                 posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
                 break;
         }
