@@ -63,6 +63,16 @@ protected:
         return run;
     }
 
+    // The run completed, and its archive of big and small is all there is
+    // in home/out; the archive goes, for the next case.
+    void expectCompletedAlone(const ProgramResult& result) {
+        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
+        EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+        fs::remove(outFile("backup.bup"));
+    }
+
     std::string big, small, bigPath, smallPath, reference;
 };
 
@@ -387,11 +397,7 @@ TEST_F(RunSafety, ThreadLimitLeavesTheRunWithTheThreadsItHas) {
         const auto result = startCli({"--dest", home.file("out"), bigPath, smallPath}, nullptr,
                                      wrapper, {}, {"ASAN_OPTIONS=detect_leaks=0"})
                                 ->wait();
-        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
-        EXPECT_EQ(result.status, 0) << result.out << result.err;
-        EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
-        EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
-        fs::remove(outFile("backup.bup"));
+        expectCompletedAlone(result);
     }
     expectSourcesUnchanged();
 }
@@ -464,11 +470,7 @@ TEST_F(RunSafety, SignalsIgnoredAtStartStayIgnored) {
         ::kill(run->pid(), c.signal);
         run->resume();
         const auto result = run->wait();
-        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
-        EXPECT_EQ(result.status, 0) << result.out << result.err;
-        EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
-        EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
-        fs::remove(outFile("backup.bup"));
+        expectCompletedAlone(result);
     }
     expectSourcesUnchanged();
 }
@@ -707,11 +709,7 @@ TEST_F(RunSafety, SmallStackIsEnough) {
 #endif
     std::vector<std::string> wrapper = kNoHang;
     wrapper.insert(wrapper.end(), {"/usr/bin/prlimit", "--stack=65536", "--"});
-    const auto result = cli({"--dest", home.file("out"), bigPath, smallPath}, nullptr, wrapper);
-    EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
-    EXPECT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), reference));
-    EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup"});
+    expectCompletedAlone(cli({"--dest", home.file("out"), bigPath, smallPath}, nullptr, wrapper));
     expectSourcesUnchanged();
 }
 
