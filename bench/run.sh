@@ -22,7 +22,9 @@ usage: bench/run.sh [--size SIZE] [--runs N] [--work DIR] [--sets LIST]
   --cores LIST   run every timed command under taskset -c LIST (e.g. 0,1 or 0-3);
                  default: all the cores the script may use, no taskset
   --two-cores    a second pass pinned to the first two of those cores
-  --many-files   10,000 and 1,000 files of 4 KiB against cat of the same files
+  --many-files   10,000 and 1,000 files of 4 KiB against cat of the same files,
+                 and 32,767 files of 40 bytes through the window host against
+                 stowbin-cli
   --memory       peak resident memory on 16 MiB and 2 GiB inputs
   --huge         a 4 GiB input (generated, deleted afterwards)
   --all          all three of the above (run in the first pass only)
@@ -192,7 +194,8 @@ clean_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
 # in sink. The floor runs as three commands without a shell, so that only cp
 # and rm are counted.
 declare -A title=([stowbin]=stowbin-cli [floor]="two-copy floor" [writes]="write floor"
-    [zstd0]="zstd -1 -T0" [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat")
+    [zstd0]="zstd -1 -T0" [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat"
+    [listcli]=stowbin-cli [listwindow]="window host")
 cmd=() sink=/dev/null
 cmd_stowbin() { cmd=("$cli" --quiet --dest "$out" "$@") sink=/dev/null; }
 cmd_window() { cmd=("$window" --quiet --dest "$out" "$@") sink=/dev/null; }
@@ -216,6 +219,10 @@ cmd_writes() {
 cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
 cmd_zstd1() { cmd=(zstd -1 -T1 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
 cmd_cat() { cmd=(cat "$@") sink=$out/cat.out; }
+# The same two hosts with their files listed in the file LIST, for more files
+# than a command line holds.
+cmd_listcli() { cmd=("$cli" --quiet --dest "$out" --files-from "$1") sink=/dev/null; }
+cmd_listwindow() { cmd=("$window" --quiet --dest "$out" --files-from "$1") sink=/dev/null; }
 
 # measure KIND FILE...: one run of KIND under the current pass's taskset
 # through runstat; sets s_wall, s_cpu (user + sys, seconds) and s_rss (KiB).
@@ -224,7 +231,7 @@ pin=()
 failed() { cat "$work/stderr" >&2; die "$1 failed (status $2)"; }
 # For the window host, s_run is the run itself, from Start to its return, as
 # the host reports it: its process also starts Qt, which the goal leaves out.
-s_wall= s_cpu= s_rss= s_run=
+s_wall= s_cpu= s_rss= s_run= s_wait=
 measure() {
     local kind=$1 user sys
     shift
@@ -233,7 +240,8 @@ measure() {
         failed "${title[$kind]}" $?
     read -r s_wall user sys s_rss <"$work/stat"
     s_run=
-    [[ $kind == window ]] && s_run=$(sed -n 's/^window run: \([0-9.]*\) s.*/\1/p' "$work/stderr")
+    [[ $kind == *window ]] && s_run=$(sed -n 's/^window run: \([0-9.]*\) s.*/\1/p' "$work/stderr")
+    [[ $kind == *window ]] && s_wait=$(sed -n 's/.*longest wait for events \([0-9.]*\) ms.*/\1/p' "$work/stderr")
     s_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.4f", u + s }')
     s_wall=$(awk -v w="$s_wall" 'BEGIN { printf "%.4f", w }')
 }
@@ -244,15 +252,16 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -g |
 # then ROUNDS (default: runs) interleaved timed rounds. Results per KIND:
 # med[KIND] and cpu[KIND] (median wall and CPU seconds), rss[KIND] (largest
 # peak RSS over the timed runs, KiB), per_run[KIND] ("wall/cpu" of each run),
-# run_med[window] (median of the window host's own run times).
+# run_med[window] (median of the window host's own run times), wait_max[window]
+# (the longest the window went without letting events through, in ms).
 # warm=0 skips the untimed runs.
-declare -A med cpu rss per_run run_med
+declare -A med cpu rss per_run run_med wait_max
 bench() {
     local -a kinds
     read -r -a kinds <<<"$1"
     shift
     local kind i rounds=${rounds:-$runs} warm=${warm:-1}
-    local -A walls=() cpus=() runs=()
+    local -A walls=() cpus=() runs=() waits=()
     cat "$@" >/dev/null
     if ((warm)); then
         for kind in "${kinds[@]}"; do clean_out; measure "$kind" "$@"; done
@@ -264,6 +273,7 @@ bench() {
             measure "$kind" "$@"
             walls[$kind]+="$s_wall " cpus[$kind]+="$s_cpu "
             [[ -n $s_run ]] && runs[$kind]+="$s_run "
+            [[ -n $s_wait ]] && waits[$kind]+="$s_wait "
             per_run[$kind]+=$(printf ' %.3f/%.3f' "$s_wall" "$s_cpu")
             ((s_rss > rss[$kind])) && rss[$kind]=$s_rss
         done
@@ -271,6 +281,7 @@ bench() {
     for kind in "${kinds[@]}"; do
         med[$kind]=$(median "${walls[$kind]}") cpu[$kind]=$(median "${cpus[$kind]}")
         [[ -n ${runs[$kind]:-} ]] && run_med[$kind]=$(median "${runs[$kind]}")
+        [[ -n ${waits[$kind]:-} ]] && wait_max[$kind]=$(tr ' ' '\n' <<<"${waits[$kind]}" | sort -g | tail -1)
     done
     clean_out
 }
@@ -395,6 +406,23 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         timing "10,000 x 4 KiB" $((10000 * 4096)) stowbin cat
         goal "10,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "<=" 2
         goal "stowbin 10,000 / 1,000 files (linear ~10x)" "$(ratio "${med[stowbin]}" "$t1000")" x "<=" 15
+
+        # The most files the window's list holds, small as in a folder of notes.
+        dir=$work/data/many-small
+        if [[ $(find "$dir" -name 'f*' 2>/dev/null | wc -l) != 32767 ]]; then
+            echo "making 32,767 files of 40 bytes..." >&2
+            rm -rf "$dir" && mkdir -p "$dir"
+            "$work/bin/gen_text" $((32767 * 40)) 9 | split -b 40 -a 5 -d - "$dir/f"
+        fi
+        find "$dir" -name 'f*' | sort >"$work/data/many-small.list"
+        if [[ -n $window ]]; then
+            bench "listcli listwindow" "$work/data/many-small.list"
+            timing "32,767 x 40 B" $((32767 * 40)) listcli listwindow
+            goal "32,767 x 40 B, $pass: window run / stowbin-cli" \
+                "$(ratio "${run_med[listwindow]:-0}" "${med[listcli]}")" x "<=" 2
+            goal "32,767 x 40 B, $pass: window's longest wait for events" \
+                "${wait_max[listwindow]:-n/a}" ms "<=" 100
+        fi
     fi
 
     if ((memory)); then

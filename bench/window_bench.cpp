@@ -2,7 +2,12 @@
 // stowbin-cli's arguments, and reports how often the progress label was
 // painted: bench/run.sh times it against stowbin-cli.
 //
-//     QT_QPA_PLATFORM=offscreen window_bench [--dest FOLDER] [--name NAME] [--quiet] FILE...
+//     QT_QPA_PLATFORM=offscreen window_bench [--dest FOLDER] [--name NAME] [--quiet]
+//                                            [--files-from LIST] FILE...
+//
+// LIST holds more FILEs, one per line, for lists longer than a command line.
+// It also reports the longest time the window went without letting events
+// through, as a user waiting for a key press or a repaint would see it.
 //
 // With --add it times instead the file list of page 1 on a new folder of
 // COUNT files (default 32767), all of them selected: the add button listing
@@ -15,9 +20,12 @@
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,9 +122,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--dest" || arg == "--name") && i + 1 < argc)
+        if ((arg == "--dest" || arg == "--name") && i + 1 < argc) {
             (arg == "--dest" ? folder : name) = argv[++i];
-        else if (arg != "--quiet" && arg != "--raw-log")
+        } else if (arg == "--files-from" && i + 1 < argc) {
+            std::ifstream list(argv[++i]);
+            for (std::string line; std::getline(list, line);)
+                if (!line.empty()) files.push_back(platformPath(drives, line));
+        } else if (arg != "--quiet" && arg != "--raw-log")
             files.push_back(platformPath(drives, arg));
     }
 
@@ -135,10 +147,24 @@ int main(int argc, char** argv) {
     ui.lblCurrentFileProgress->installEventFilter(&counter);
     QElapsedTimer timer;
     timer.start();
+    // A timer that would fire at once whenever events are let through.
+    QElapsedTimer sinceEvents;
+    qint64 longestWait = 0;
+    QTimer events;
+    QObject::connect(&events, &QTimer::timeout, [&] {
+        longestWait = std::max(longestWait, sinceEvents.nsecsElapsed());
+        sinceEvents.restart();
+    });
+    events.start(0);
+    sinceEvents.start();
     ui.cmdNext->click();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    events.stop();
 
-    std::fprintf(stderr, "window run: %.3f s, progress label painted %d times, last message '%s'\n",
-                 seconds, counter.paints, messages.lastTitle.toUtf8().constData());
+    std::fprintf(stderr,
+                 "window run: %.3f s, progress label painted %d times, longest wait for events "
+                 "%.1f ms, last message '%s'\n",
+                 seconds, counter.paints, static_cast<double>(longestWait) / 1e6,
+                 messages.lastTitle.toUtf8().constData());
     return wizard.module().BackupTaken ? 0 : 1;
 }

@@ -264,6 +264,7 @@ void ControlsTest::statusPaneKeepsTextAndShowsLines() {
         all += piece.toStdString();
     }
     QCOMPARE(pane.Text(), all);
+    QApplication::processEvents();  // the added text is shown when events are let through
     QStringList shown;
     for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
         shown << block.text();

@@ -7,6 +7,9 @@
 namespace stowbin::window {
 namespace {
 
+// One frame of a 60 Hz screen.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+
 QString shown(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -23,13 +26,14 @@ StatusPane::StatusPane(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_caretMove.setSingleShot(true);
-    m_caretMove.setInterval(0);
-    connect(&m_caretMove, &QTimer::timeout, this, &StatusPane::moveCaret);
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(0);
+    connect(&m_showTimer, &QTimer::timeout, this, &StatusPane::showPending);
 }
 
 void StatusPane::setText(std::string_view text) {
     m_text.assign(text);
+    m_pending.clear();
     // New text puts the caret at its start, wherever it was to go.
     m_caret = Caret::Placed;
     setPlainText(shown(text));
@@ -38,27 +42,36 @@ void StatusPane::setText(std::string_view text) {
 void StatusPane::appendText(std::string_view text) {
     if (text.empty()) return;
     m_text.append(text);
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(shown(text));
+    m_pending += shown(text);
+    schedulePending();
 }
 
 std::int32_t StatusPane::SelStart() {
-    moveCaret();
+    showPending();
     return textCursor().position();
 }
 
 // A caret at the end stays at the end as text is added, so "at the end" is
 // kept as such until the caret moves.
 void StatusPane::setSelStart(std::int32_t position) {
-    const int last = std::max(0, document()->characterCount() - 1);
+    const auto last = std::max<qsizetype>(0, document()->characterCount() - 1 + m_pending.size());
     m_caret = position >= last ? Caret::PendingAtEnd : Caret::Pending;
     m_caretPosition = std::max(position, 0);
-    if (!m_caretMove.isActive()) m_caretMove.start();
+    schedulePending();
 }
 
-void StatusPane::moveCaret() {
-    m_caretMove.stop();
+void StatusPane::schedulePending() {
+    if (!m_showTimer.isActive()) m_showTimer.start();
+}
+
+void StatusPane::showPending() {
+    m_showTimer.stop();
+    if (!m_pending.isEmpty()) {
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(m_pending);
+        m_pending.clear();
+    }
     if (m_caret == Caret::Placed) return;
     const int last = std::max(0, document()->characterCount() - 1);
     QTextCursor caret(document());
@@ -69,7 +82,14 @@ void StatusPane::moveCaret() {
 }
 
 void StatusPane::Refresh() {
-    moveCaret();
+    const auto now = platform::CoarseClock::now();
+    if (now - m_lastRefresh < kFrame) {
+        schedulePending();
+        viewport()->update();
+        return;
+    }
+    m_lastRefresh = now;
+    showPending();
     viewport()->repaint();
 }
 

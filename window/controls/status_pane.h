@@ -1,7 +1,7 @@
 // The status pane: a read-only, multi-line log. Text is read and replaced
-// whole; an append costs only what it adds. A carriage return is shown as a
-// line break, and a line may be completed by a later append. Long lines wrap
-// at the pane's width, so it never scrolls sideways.
+// whole; an append costs only what it adds, and is shown at the next frame. A carriage return is
+// shown as a line break, and a line may be completed by a later append. Long lines wrap at the
+// pane's width, so it never scrolls sideways.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/coarse_clock.h"
 
 namespace stowbin::window {
 
@@ -24,21 +26,28 @@ public:
 
     std::int32_t SelStart();
     // A position at or beyond the end puts the caret at the end and shows
-    // it. The caret moves when events are next let through, the pane is
-    // refreshed or SelStart is read: a run moves it after every line it
-    // adds, and moving it and scrolling to it each time cost more than the
-    // lines themselves.
+    // it.
     void setSelStart(std::int32_t position);
-    // Paints the pane now, without waiting for pending events.
+    // Paints the pane now, without waiting for pending events, unless it was
+    // painted less than a frame ago: then the next pump paints it. A run
+    // refreshes after every file, and with a repaint each time a folder of
+    // small files spent most of its run painting what no screen showed.
     void Refresh();
 
 private:
-    void moveCaret();
+    void schedulePending();
+    void showPending();
 
     std::string m_text;
+    // Appended text and the caret's move wait until events are next let
+    // through, the pane is refreshed or SelStart is read: a run adds a line
+    // or two per file and moves the caret after them, and laying out each
+    // piece and scrolling to it cost far more than the lines themselves.
+    QString m_pending;
     enum class Caret { Placed, Pending, PendingAtEnd } m_caret = Caret::Placed;
     int m_caretPosition = 0;  // while Pending
-    QTimer m_caretMove;       // fires when events are next let through
+    QTimer m_showTimer;       // fires when events are next let through
+    platform::CoarseClock::time_point m_lastRefresh{};
 };
 
 }  // namespace stowbin::window
