@@ -65,6 +65,9 @@ void frmMain::startRun() {
     ui.lblCurrentFileProgress->show();
     ui.lblCurrentFileProgressP->show();
     ui.txtStatus->show();
+    // The focus rests on the log, where Enter and Space do nothing, so that
+    // a key pressed to confirm the start cannot press Exit.
+    ui.txtStatus->setFocus(Qt::OtherFocusReason);
 
     m_runStarted = true;
     m_running = true;

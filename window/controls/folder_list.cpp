@@ -1,6 +1,7 @@
 #include "window/controls/folder_list.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <cctype>
@@ -99,6 +100,19 @@ void FolderList::openEntry(const QModelIndex& index) {
     if (native) listing = platform::ListFolder(*native);
     if (!native || listing.error != 0) listing.folders.clear();
     showFolder(target, listing.folders);
+}
+
+// So that a keyboard alone can walk into a folder: Enter here opens the
+// entry, and presses no button.
+void FolderList::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        currentIndex().isValid()) {
+        openEntry(currentIndex());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void FolderList::showFolder(const std::string& path, const std::vector<std::string>& folders) {

@@ -1,6 +1,7 @@
 // A folder list: the open folder with the folders above it and the folders
 // inside it. ListIndex -1 is the open folder, -2, -3, ... the folders above,
-// 0, 1, ... the folders inside. A click selects; a double-click opens.
+// 0, 1, ... the folders inside. A click selects; a double-click, or Enter on
+// the selected entry, opens.
 #pragma once
 
 #include <QListWidget>
@@ -32,6 +33,9 @@ public:
 signals:
     void Change();
     void tooManyEntries();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void openEntry(const QModelIndex& index);

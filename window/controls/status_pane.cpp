@@ -9,6 +9,7 @@ namespace {
 
 // One frame of a 60 Hz screen.
 constexpr auto kFrame = std::chrono::milliseconds(16);
+constexpr std::int32_t kEndPosition = 131072;
 
 QString shown(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -52,10 +53,13 @@ std::int32_t StatusPane::SelStart() {
 }
 
 // A caret at the end stays at the end as text is added, so "at the end" is
-// kept as such until the caret moves.
+// kept as such until the caret moves. The run puts the caret at 131072 to
+// show the end, past any log the original box held; a log of many files is
+// longer, and its end is still what the run means.
 void StatusPane::setSelStart(std::int32_t position) {
     const auto last = std::max<qsizetype>(0, document()->characterCount() - 1 + m_pending.size());
-    m_caret = position >= last ? Caret::PendingAtEnd : Caret::Pending;
+    m_caret =
+        position >= std::min<qsizetype>(last, kEndPosition) ? Caret::PendingAtEnd : Caret::Pending;
     m_caretPosition = std::max(position, 0);
     schedulePending();
 }

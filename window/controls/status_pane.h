@@ -25,8 +25,8 @@ public:
     void appendText(std::string_view text);
 
     std::int32_t SelStart();
-    // A position at or beyond the end puts the caret at the end and shows
-    // it.
+    // A position at or beyond the end, or at or beyond 131072, puts the
+    // caret at the end and shows it.
     void setSelStart(std::int32_t position);
     // Paints the pane now, without waiting for pending events, unless it was
     // painted less than a frame ago: then the next pump paints it. A run
