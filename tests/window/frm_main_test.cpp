@@ -106,6 +106,9 @@ QPalette darkPalette() {
     }
     dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
     dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    // A dark scheme's deep blue selection, 1.6:1 against its window.
+    dark.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9E));
+    dark.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
     return dark;
 }
 
@@ -621,26 +624,43 @@ void FrmMainTest::everyControlHasAnAccessibleName() {
 void FrmMainTest::focusIsVisible_data() {
     QTest::addColumn<int>("page");  // 3: page 2 once a run has ended
     QTest::addColumn<QString>("name");
-    for (const char* name : {"cmdNext", "cmdExit"}) QTest::newRow(name) << 0 << name;
-    // lstFiles is still empty: nothing in it can show the focus.
-    for (const char* name : {"cmdBack", "drvDrives", "fleFiles", "dirDirectories", "cmdAdd",
-                             "cmdRemove", "lstFiles"}) {
-        QTest::newRow(name) << 1 << name;
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("allSelected");  // a list's rows all selected
+    for (const bool dark : {false, true}) {
+        const auto row = [dark](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(name) + (dark ? ", dark" : "")));
+        };
+        for (const char* name : {"cmdNext", "cmdExit"}) row(name) << 0 << name << dark << false;
+        // lstFiles is still empty: nothing in it can show the focus.
+        for (const char* name : {"cmdBack", "drvDrives", "fleFiles", "dirDirectories", "cmdAdd",
+                                 "cmdRemove", "lstFiles"}) {
+            row(name) << 1 << name << dark << false;
+        }
+        row("fleFiles, all selected") << 1 << "fleFiles" << dark << true;
+        for (const char* name : {"dirBackupDirectories", "drvBackupDrives", "txtFileName"}) {
+            row(name) << 2 << name << dark << false;
+        }
+        row("lstFiles, all selected") << 2 << "lstFiles" << dark << true;
+        row("txtStatus") << 3 << "txtStatus" << dark << false;
     }
-    for (const char* name : {"dirBackupDirectories", "drvBackupDrives", "txtFileName"}) {
-        QTest::newRow(name) << 2 << name;
-    }
-    QTest::newRow("txtStatus") << 3 << "txtStatus";
 }
 
-// The control with the keyboard focus has a ring two pixels wide in the
-// highlight colour, found in its drawn pixels, which it lacks without the
-// focus; the default button has its ring inside its own border.
+// The control with the keyboard focus has a ring two pixels wide, whole on
+// all four sides as the window shows it (a neighbour overlapping its edge
+// included), which it lacks without the focus; the default button has its
+// ring inside its own border. The ring's colour stands out by at least 3:1
+// from the window and from the control's face, in a light and in a dark
+// palette, and from the selection on a list whose rows are all selected.
 void FrmMainTest::focusIsVisible() {
     QFETCH(int, page);
     QFETCH(QString, name);
+    QFETCH(bool, dark);
+    QFETCH(bool, allSelected);
+    const PaletteRestorer restorer;
+    if (dark) QApplication::setPalette(darkPalette());
     TempDrives drives;
     drives.write('c', "a.txt", "abracadabra\n");
+    drives.write('c', "b.txt", "b");
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
@@ -649,33 +669,56 @@ void FrmMainTest::focusIsVisible() {
     } else {
         if (page >= 1) wizard.click(wizard.ui.cmdNext);
         if (page >= 2) {
-            wizard.addFiles({"a.txt"});
+            wizard.addFiles({"a.txt", "b.txt"});
             wizard.click(wizard.ui.cmdNext);
         }
     }
     auto* control = wizard->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
+    if (page == 2 && name == QLatin1String("lstFiles")) {
+        // The list of page 1, shown on its own to be looked at selected.
+        wizard.click(wizard.ui.cmdBack);
+    }
     QVERIFY(control->isVisible() && control->isEnabled());
-    if (auto* list = qobject_cast<QListWidget*>(control)) list->setCurrentRow(-1);
+    if (auto* list = qobject_cast<QListWidget*>(control)) {
+        list->setCurrentRow(-1);
+        if (allSelected) list->selectAll();
+    }
     QWidget* elsewhere = control == wizard.ui.cmdExit ? wizard.ui.cmdNext : wizard.ui.cmdExit;
+    const auto shotInWindow = [&] {
+        QApplication::processEvents();
+        const QRect place(control->mapTo(wizard.window.get(), QPoint(0, 0)), control->size());
+        return wizard->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    };
     elsewhere->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(elsewhere->hasFocus());
-    const QImage unfocused = shot(control);
+    const QImage unfocused = shotInWindow();
     control->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(control->hasFocus());
-    const QImage focused = shot(control);
+    const QImage focused = shotInWindow();
 
-    const QColor highlight = control->palette().color(QPalette::Highlight);
+    const QPalette& palette = control->palette();
+    const bool onBase = qobject_cast<QAbstractScrollArea*>(control) != nullptr ||
+                        qobject_cast<QLineEdit*>(control) != nullptr;
+    QList<QColor> under{palette.color(QPalette::Window),
+                        palette.color(onBase ? QPalette::Base : QPalette::Button)};
+    if (allSelected) under << palette.color(QPalette::Highlight);
     QString seen;
     bool ring = false;
     for (int inset = 0; inset <= 3 && !ring; ++inset) {
-        const double withFocus = ringShare(focused, inset, 2, highlight);
-        const double without = ringShare(unfocused, inset, 2, highlight);
-        seen += QStringLiteral(" %1: %2/%3")
+        // The ring's colour is that of the ring's middle pixel on the top.
+        const QColor colour = focused.pixelColor(focused.width() / 2, inset);
+        const double withFocus = ringShare(focused, inset, 2, colour);
+        const double without = ringShare(unfocused, inset, 2, colour);
+        double least = 21;
+        for (const QColor& background : under)
+            least = std::min(least, ContrastRatio(colour, background));
+        seen += QStringLiteral(" %1: %2/%3 %4:1")
                     .arg(inset)
                     .arg(withFocus, 0, 'f', 2)
-                    .arg(without, 0, 'f', 2);
-        ring = withFocus >= 0.95 && without < 0.5;
+                    .arg(without, 0, 'f', 2)
+                    .arg(least, 0, 'f', 1);
+        ring = withFocus >= 0.95 && without < 0.5 && least >= 3.0;
     }
     QVERIFY2(ring, qPrintable(name + seen));
 }
