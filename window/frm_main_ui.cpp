@@ -32,42 +32,72 @@ const std::array<QString, 5> kSameWidths{QStringLiteral("Liberation Sans"), QStr
                                          QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
                                          QStringLiteral("Arial")};
 constexpr int kDrawnPixelSize = 10;
-constexpr int kSmallestPixelSize = 7;
+constexpr int kSmallestPixelSize = 9;
 
 // A button's frame and margins take this much of its width.
 constexpr int kButtonFrameWidth = 8;
 
-bool buttonShowsWhole(const QPushButton* button, const QString& caption) {
-    const QString shown = QString(caption).remove(QLatin1Char('&'));
-    return button->fontMetrics().horizontalAdvance(shown) + kButtonFrameWidth <= button->width();
+// The size a button needs to show each of its captions whole.
+QSize neededSize(const QPushButton* button, const QStringList& captions) {
+    QSize size = button->size();
+    for (const QString& caption : captions) {
+        const QString shown = QString(caption).remove(QLatin1Char('&'));
+        size.setWidth(std::max(size.width(),
+                               button->fontMetrics().horizontalAdvance(shown) + kButtonFrameWidth));
+    }
+    return size;
 }
 
-// The label's lines fit its height, and no word is wider than a line.
-bool labelShowsWhole(QLabel* label, const QString& shown) {
+// The size a label needs for each caption: no word wider than a line, and
+// the lines within its height.
+QSize neededSize(QLabel* label, const QStringList& captions) {
     const QString kept = label->text();
-    label->setText(shown);
-    bool whole = label->heightForWidth(label->width()) <= label->height();
-    const int lineWidth = label->contentsRect().width();
-    for (const QString& word : shown.split(QLatin1Char(' '))) {
-        if (label->fontMetrics().horizontalAdvance(word) > lineWidth) whole = false;
+    QSize size = label->size();
+    const int frame = label->width() - label->contentsRect().width();
+    for (const QString& caption : captions) {
+        for (const QString& word : caption.split(QLatin1Char(' ')))
+            size.setWidth(
+                std::max(size.width(), label->fontMetrics().horizontalAdvance(word) + frame));
+        label->setText(caption);
+        size.setHeight(std::max(size.height(), label->heightForWidth(size.width())));
     }
     label->setText(kept);
-    return whole;
+    return size;
+}
+
+// Each caption box with the captions it shows. Besides the captions they
+// start with, the next button reads "&Start!" on the last page, and the
+// progress labels count up to a file of almost 10 GB, seven digits, as many
+// as their boxes were drawn for.
+template <class Visit>
+void forEachCaptionBox(const FrmMainUi& ui, QWidget* form, Visit visit) {
+    for (CommandButton* button : form->findChildren<CommandButton*>()) {
+        QStringList captions{button->text()};
+        if (button == ui.cmdNext) captions << QStringLiteral("&Start!");
+        visit(button, neededSize(button, captions));
+    }
+    for (Label* label : form->findChildren<Label*>()) {
+        QStringList captions{label->text()};
+        if (label == ui.lblCurrentFileProgress) captions << QStringLiteral("9999999");
+        if (label == ui.lblCurrentFileProgressP) captions << QStringLiteral("kB out of 9999999 kB");
+        visit(label, neededSize(label, captions));
+    }
 }
 
 bool captionsFit(const FrmMainUi& ui, QWidget* form) {
-    for (const CommandButton* button : form->findChildren<CommandButton*>()) {
-        if (!buttonShowsWhole(button, button->text())) return false;
-    }
-    for (Label* label : form->findChildren<Label*>()) {
-        if (!labelShowsWhole(label, label->text())) return false;
-    }
-    // Besides the captions they start with, the next button reads "&Start!"
-    // on the last page, and the progress labels count up to a file of almost
-    // 10 GB, seven digits, as many as their boxes were drawn for.
-    return buttonShowsWhole(ui.cmdNext, QStringLiteral("&Start!")) &&
-           labelShowsWhole(ui.lblCurrentFileProgress, QStringLiteral("9999999")) &&
-           labelShowsWhole(ui.lblCurrentFileProgressP, QStringLiteral("kB out of 9999999 kB"));
+    bool fit = true;
+    forEachCaptionBox(ui, form, [&fit](QWidget* box, const QSize& needed) {
+        fit = fit && needed.width() <= box->width() && needed.height() <= box->height();
+    });
+    return fit;
+}
+
+// At the smallest readable size, a box whose caption still does not fit
+// grows as little as it needs to, to the right and down.
+void growToFit(const FrmMainUi& ui, QWidget* form) {
+    forEachCaptionBox(ui, form, [](QWidget* box, const QSize& needed) {
+        if (needed != box->size()) box->resize(needed);
+    });
 }
 
 // Places and sizes are given in twips, 15 to a pixel, as the layout was drawn.
@@ -198,16 +228,22 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
 
     // A small face with the widths of the one the layout was drawn for. The
     // package depends on Liberation Sans; the others have the same widths.
-    // Where none of them is found, the desktop's own sans face stands in,
-    // made as small as its captions need.
+    // Where none of them is found, the desktop's own face stands in, made as
+    // small as its captions need down to the smallest readable size, and
+    // after it common sans faces, for a desktop whose face is only a name
+    // the font system cannot resolve.
     QStringList faces(kSameWidths.begin(), kSameWidths.end());
-    faces << desktopFamily;
+    faces << desktopFamily << QStringLiteral("DejaVu Sans") << QStringLiteral("Noto Sans")
+          << QStringLiteral("FreeSans");
     applyFaces(form, faces);
 }
 
 void FrmMainUi::applyFaces(QWidget* form, const QStringList& families) {
     QFont face = form->font();
     face.setFamilies(families);
+    // Where none of the families is found, a sans face stands in, not
+    // whatever face the font system lists first.
+    face.setStyleHint(QFont::SansSerif);
     face.setPixelSize(kDrawnPixelSize);
     form->setFont(face);
     const QString found = QFontInfo(form->font()).family();
@@ -216,6 +252,7 @@ void FrmMainUi::applyFaces(QWidget* form, const QStringList& families) {
         face.setPixelSize(face.pixelSize() - 1);
         form->setFont(face);
     }
+    growToFit(*this, form);
 }
 
 }  // namespace stowbin::window

@@ -393,7 +393,10 @@ void FrmMainTest::captionsFitTheirBoxes_data() {
     // face the layout was drawn for.
     const Faces faceRows[] = {
         {"", {}, QStringLiteral("Liberation Sans")},
-        {"DejaVu Sans, ", {QStringLiteral("DejaVu Sans")}, QStringLiteral("DejaVu Sans")}};
+        {"DejaVu Sans, ", {QStringLiteral("DejaVu Sans")}, QStringLiteral("DejaVu Sans")},
+        {"DejaVu Sans Mono, ",
+         {QStringLiteral("DejaVu Sans Mono")},
+         QStringLiteral("DejaVu Sans Mono")}};
     for (const Faces& faces : faceRows) {
         const auto row = [&faces](const char* name) -> QTestData& {
             return QTest::newRow(qPrintable(QString::fromLatin1(faces.row) + QLatin1String(name)))
@@ -451,7 +454,7 @@ void FrmMainTest::captionsFitTheirBoxes() {
     const QFontInfo drawn(control->font());
     QCOMPARE(drawn.family(), face);
     if (faces.isEmpty()) QCOMPARE(drawn.pixelSize(), 10);
-    QVERIFY2(drawn.pixelSize() >= 7, qPrintable(QString::number(drawn.pixelSize())));
+    QVERIFY2(drawn.pixelSize() >= 9, qPrintable(QString::number(drawn.pixelSize())));
 }
 void FrmMainTest::warningIsLegible_data() {
     QTest::addColumn<bool>("darkBeforeOpening");
