@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Takes the AppStream screenshot wizard.png from the real window: starts it
-# on a virtual display, waits for it to map, and grabs just the window (its
-# welcome page, with the warning that nothing can be restored). Check the
-# result in. Needs xvfb-run (xvfb, xauth), xdotool and ImageMagick's import.
+# Takes the screenshots from the real window: starts it on a virtual
+# display, waits for it to map, and grabs just the window (its welcome page,
+# with the warning that nothing can be restored). wizard.png is the AppStream
+# screenshot, in the default light look; wizard-dark.png follows a dark GTK
+# desktop theme; wizard-scale2.png is drawn at twice the size, as on a
+# high-density screen. Check the results in. Needs xvfb-run (xvfb, xauth),
+# xdotool, ImageMagick's import and, for the dark one, qt6-gtk-platformtheme.
 #
 #     share/screenshots/make_screenshot.sh [path/to/stowbin]
 set -euo pipefail
@@ -19,18 +22,32 @@ window=$(cd "$(dirname "$window")" && pwd)/$(basename "$window")
 
 if [ -z "${STOWBIN_SHOT_INNER:-}" ]; then
     export STOWBIN_SHOT_INNER=1
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$window"
+    exec xvfb-run -a -s '-screen 0 1600x900x24' "$0" "$window"
 fi
 
 # A home of its own, so nothing of the caller's shows in the lists.
 home=$(mktemp -d)
+pid=
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-HOME=$home XDG_RUNTIME_DIR=$home "$window" &
-pid=$!
-id=$(timeout 30 xdotool search --sync --onlyvisible --name Stowbin | head -n 1)
-# There is no window manager to give the window the keyboard focus, which
-# it has on a desktop and which the picture should show on the next button.
-xdotool windowfocus --sync "$id"
-sleep 1    # let it paint
-import -window "$id" "$here/wizard.png"
-echo "$here/wizard.png: $(identify -format '%wx%h' "$here/wizard.png")"
+
+# shot NAME [VAR=VALUE...]: the window started with those variables set.
+shot() {
+    local name=$1
+    shift
+    env HOME="$home" XDG_RUNTIME_DIR="$home" "$@" "$window" &
+    pid=$!
+    local id
+    id=$(timeout 30 xdotool search --sync --onlyvisible --name Stowbin | head -n 1)
+    # There is no window manager to give the window the keyboard focus, which
+    # it has on a desktop and which the picture should show on the next button.
+    xdotool windowfocus --sync "$id"
+    sleep 1 # let it paint
+    import -window "$id" "$here/$name"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$here/$name: $(identify -format '%wx%h' "$here/$name")"
+}
+
+shot wizard.png
+shot wizard-dark.png QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+shot wizard-scale2.png QT_SCALE_FACTOR=2
