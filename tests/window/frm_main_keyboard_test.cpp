@@ -50,6 +50,7 @@ class FrmMainKeyboardTest : public QObject {
 private slots:
     void cleanup();
     void keyboardAloneWalksTheWholeWizard();
+    void listEnteredByKeyboardSelectsItsMarkedRow();
     void keysPressedDuringARunChangeNothing();
     void runOfTheMostFilesEndsShowingTheSummary();
 };
@@ -120,6 +121,24 @@ void FrmMainKeyboardTest::keyboardAloneWalksTheWholeWizard() {
     QTRY_COMPARE(wizard.endings, 1);
     QCOMPARE(wizard.endStatus, 0);
     QCOMPARE(wizard.messages.titles(), QStringList{"Archiving complete"});  // no question
+}
+
+// A folder of one file: Tab marks its row on entry, where the arrows cannot
+// move, so the row is selected then and Enter adds it. The list of files
+// to back up, entered the same way, gives its marked row to Remove.
+void FrmMainKeyboardTest::listEnteredByKeyboardSelectsItsMarkedRow() {
+    TempDrives drives;
+    drives.write('c', "only.txt", "x");
+    Wizard wizard(drives);
+    QVERIFY(wizard.show());
+    QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
+    wizard.click(wizard.ui.cmdNext);
+    QVERIFY(tabTo(wizard.ui.fleFiles));
+    press(Qt::Key_Return);
+    QCOMPARE(wizard.listed(), QStringList{"c:\\only.txt"});
+    QVERIFY(tabTo(wizard.ui.lstFiles));
+    press(Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(wizard.listed().isEmpty());
 }
 
 // Start pressed by its access key, then Enter, Space and Enter again while

@@ -2,6 +2,7 @@
 
 #include "platform/folder_listing.h"
 #include "window/controls/control_error.h"
+#include "window/controls/keyboard_selection.h"
 
 namespace stowbin::window {
 
@@ -53,6 +54,11 @@ std::string FileList::List(std::int16_t index) const {
 bool FileList::Selected(std::int16_t index) const {
     const QListWidgetItem* entry = item(index);
     return entry != nullptr && entry->isSelected();
+}
+
+void FileList::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    SelectMarkedRowOnKeyboardEntry(this, event);
 }
 
 }  // namespace stowbin::window

@@ -30,6 +30,9 @@ signals:
     // The folder holds more files than a list can; only the first are shown.
     void tooManyEntries();
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     const platform::DriveTable& m_drives;
     std::string m_path;

@@ -6,6 +6,7 @@
 
 #include "platform/folder_listing.h"
 #include "window/controls/control_error.h"
+#include "window/controls/keyboard_selection.h"
 
 namespace stowbin::window {
 
@@ -67,6 +68,11 @@ void SortedListBox::fitColumns() {
     const int rowHeight = fontMetrics().height() + 2;
     setGridSize(QSize(std::max(1, viewport()->width()), rowHeight));
     horizontalScrollBar()->setSingleStep(std::max(1, viewport()->width()));
+}
+
+void SortedListBox::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    SelectMarkedRowOnKeyboardEntry(this, event);
 }
 
 }  // namespace stowbin::window

@@ -55,6 +55,7 @@ signals:
     void DblClick();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
