@@ -36,12 +36,11 @@ struct Chunk {
     std::int64_t end = 0;  // the stream position after the chunk
 };
 
-void encodeChunk(const PackedCodes& codes, const WritingPassFiles& files, Chunk& chunk,
-                 std::size_t size, std::int64_t offset) {
+void encodeChunk(const PackedCodes& codes, const Staging& staged, Chunk& chunk, std::size_t size,
+                 std::int64_t offset) {
     STOWBIN_ASSERT(size <= chunk.data.size());
     STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.coded.size());
-    Attempt("read", files.stagingPath,
-            [&] { files.staging.readAt(chunk.data.data(), size, offset); });
+    staged.readAt(chunk.data.data(), size, offset);
     BitWriter bits;
     bits.out = chunk.coded.data();
     EncodeBlock(bits, codes, chunk.data.data(), size);
@@ -52,12 +51,11 @@ void encodeChunk(const PackedCodes& codes, const WritingPassFiles& files, Chunk&
 
 }  // namespace
 
-void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& files,
+void WriteArchive(Host& host, const PackedCodes& codes, const Staging& staged, CodedSink& sink,
                   std::int64_t length, Workers& workers) {
     const std::size_t chunkSize = chunkSizeFor(codes);
-    BitJoiner joiner(kJoinBufferSize, [&](const std::uint8_t* data, std::size_t size) {
-        Attempt("write", files.archivePath, [&] { files.archive.writeAll(data, size); });
-    });
+    BitJoiner joiner(kJoinBufferSize,
+                     [&sink](const std::uint8_t* data, std::size_t size) { sink.put(data, size); });
     ProgressMarks marks(host);
     // Declared after what its tasks use, so that it drains before they go.
     ChunkPipeline<Chunk> chunks(workers, [&marks](const Chunk& chunk) { marks.passed(chunk.end); });
@@ -74,8 +72,8 @@ void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& 
         const std::int64_t offset = position;
         position += static_cast<std::int64_t>(size);
         chunk.end = position;
-        chunks.start([&codes, &files, &chunk, size,
-                      offset] { encodeChunk(codes, files, chunk, size, offset); },
+        chunks.start([&codes, &staged, &chunk, size,
+                      offset] { encodeChunk(codes, staged, chunk, size, offset); },
                      [&joiner, &chunk] { joiner.append(chunk.coded.data(), chunk.codedBits); });
     }
     chunks.finishAll();

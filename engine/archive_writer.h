@@ -5,25 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/coded_sink.h"
 #include "engine/host.h"
 #include "engine/packed_codes.h"
+#include "engine/staging.h"
 #include "engine/workers.h"
-#include "platform/raw_file.h"
 
 namespace stowbin {
 
-struct WritingPassFiles {
-    platform::RawFile& staging;
-    const std::string& stagingPath;
-    platform::RawFile& archive;
-    const std::string& archivePath;
-};
-
-// Codes `length` staged bytes into the archive: each byte's code, first bit
+// Codes `length` staged bytes into the sink: each byte's code, first bit
 // first, packed from the most significant bit of each archive byte down, the
 // last byte filled with zero bits. Every staged byte must have a code.
 // A failing read or write raises RunError naming the file by its path.
-void WriteArchive(Host& host, const PackedCodes& codes, const WritingPassFiles& files,
+void WriteArchive(Host& host, const PackedCodes& codes, const Staging& staged, CodedSink& sink,
                   std::int64_t length, Workers& workers);
 
 }  // namespace stowbin

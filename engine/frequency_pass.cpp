@@ -45,7 +45,7 @@ struct Chunk {
 // write failed was counted already, as in the byte-wise copy.
 class CountedCopy {
 public:
-    CountedCopy(Host& host, Workers& workers, platform::RawFile& staging, ByteCountTable& counts)
+    CountedCopy(Host& host, Workers& workers, Staging& staging, ByteCountTable& counts)
         : m_host(host),
           m_staging(staging),
           m_counts(counts),
@@ -118,7 +118,7 @@ private:
     // the bytes written and the one whose write failed.
     void stage(Chunk& chunk) {
         try {
-            m_staging.writeAll(chunk.data.data(), chunk.got, &chunk.staged);
+            m_staging.stage(chunk.data.data(), chunk.got, &chunk.staged);
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();
             chunk.counts.fill(0);
@@ -133,7 +133,7 @@ private:
     }
 
     Host& m_host;
-    platform::RawFile& m_staging;
+    Staging& m_staging;
     ByteCountTable& m_counts;
     std::optional<ProgressMarks> m_marks;  // those of the file being copied
     bool m_failed = false;                 // used by the ordered thread while chunks are busy
@@ -142,9 +142,9 @@ private:
 
 }  // namespace
 
-int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::RawFile& staging,
+int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& staging,
                      ByteCountTable& counts, Workers& workers) {
-    const platform::FileIdentity stagingFile = staging.identity();
+    const platform::FileIdentity* ownFile = staging.ownFile();
     CountedCopy copier(host, workers, staging, counts);
     int filesRead = 0;
     const int lastIndex = host.listCount() - 1;
@@ -163,10 +163,12 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::R
             platform::RawFile source = platform::RawFile::openRead(*native);
             // The run's own staging file, reached through another name, is
             // never a source: it would read back what it is writing.
-            if (source.identity() == stagingFile) throw platform::FileError(EINVAL);
+            if (ownFile != nullptr && source.identity() == *ownFile)
+                throw platform::FileError(EINVAL);
             const std::int64_t length = source.length();
             host.setProgressTotalCaption(TotalCaption(length));
             host.appendStatusText("Reading '" + path + "'... ");
+            staging.beginSource(path, *native, source);
             copier.copy(source, length);
             source.close();
         } catch (const platform::FileError&) {

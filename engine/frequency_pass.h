@@ -1,12 +1,12 @@
-// The frequency pass: every listed file that can be read is copied into the
-// staging file in list order while its byte values are counted.
+// The frequency pass: every listed file that can be read is staged in list
+// order while its byte values are counted.
 #pragma once
 
 #include "engine/code_tree.h"
 #include "engine/host.h"
+#include "engine/staging.h"
 #include "engine/workers.h"
 #include "platform/drives.h"
-#include "platform/raw_file.h"
 
 namespace stowbin {
 
@@ -14,9 +14,9 @@ namespace stowbin {
 // be tested, opened or read, or whose bytes cannot be staged, gets its
 // "Couldn't open" line and the pass goes on; what it staged and counted
 // before the failure stays. So does a listed path that turns out to be the
-// staging file itself. A caught interrupt raises RunInterrupted at the next
+// staging's own file. A caught interrupt raises RunInterrupted at the next
 // file or chunk.
-int RunFrequencyPass(Host& host, const platform::DriveTable& drives, platform::RawFile& staging,
+int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& staging,
                      ByteCountTable& counts, Workers& workers);
 
 }  // namespace stowbin

@@ -53,9 +53,10 @@ std::string writeWithCodes(const CodeTree& tree, const std::string& stream, unsi
     platform::RawFile archive = folder.createNew("archive", platform::OutputFolder::Access::Public);
     RecordingHost host;
     Workers workers(threads);
-    const std::string stagingName = "c:\\staging", archiveName = "c:\\archive";
-    WriteArchive(host, PackCodes(tree), {staging, stagingName, archive, archiveName},
-                 static_cast<std::int64_t>(stream.size()), workers);
+    const FileStaging staged(staging, "c:\\staging");
+    FileSink sink(archive, "c:\\archive");
+    WriteArchive(host, PackCodes(tree), staged, sink, static_cast<std::int64_t>(stream.size()),
+                 workers);
     archive.close();
     return ReadFile(dir.file("archive"));
 }

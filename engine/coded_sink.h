@@ -1,0 +1,31 @@
+// Where the writing pass puts the coded stream, in order: the archive for a
+// run, a comparison with an archive for a verify.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/raw_file.h"
+
+namespace stowbin {
+
+class CodedSink {
+public:
+    virtual ~CodedSink() = default;
+    // A failure raises RunError naming what failed.
+    virtual void put(const std::uint8_t* data, std::size_t size) = 0;
+};
+
+// A run's archive file.
+class FileSink : public CodedSink {
+public:
+    FileSink(platform::RawFile& file, std::string path) : m_file(file), m_path(std::move(path)) {}
+    void put(const std::uint8_t* data, std::size_t size) override;
+
+private:
+    platform::RawFile& m_file;
+    std::string m_path;  // the archive's platform path, for messages
+};
+
+}  // namespace stowbin

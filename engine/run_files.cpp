@@ -1,0 +1,147 @@
+#include "engine/run_files.h"
+
+#include <cerrno>
+
+#include "engine/run_error.h"
+
+namespace stowbin {
+
+namespace {
+
+// The native folder of the archive and the names in it of the archive and
+// the staging file. A name that does not end in a file of its own, such as
+// "." or "..", names no archive.
+struct OutputNames {
+    std::string folder;
+    std::string archive;
+    std::string staging;
+};
+
+OutputNames outputNamesOf(const std::string& archiveNative, const std::string& stagingNative,
+                          const std::string& archivePath) {
+    const std::size_t slash = archiveNative.rfind('/');
+    OutputNames names{slash == 0 ? "/" : archiveNative.substr(0, slash),
+                      archiveNative.substr(slash + 1), archiveNative.substr(slash + 1) + "_tmp"};
+    if (names.archive.empty() || stagingNative != archiveNative + "_tmp")
+        throw RunError("couldn't create '" + archivePath + "': the name is not a file name");
+    return names;
+}
+
+// What may stand at the name of a file the run replaces: a regular file or
+// a link, which goes itself and never its target. Anything else is refused
+// before anything is touched.
+void refuseUnlessFile(const platform::OutputFolder& folder, const std::string& name,
+                      const std::string& path) {
+    using platform::EntryKind;
+    const EntryKind kind = Attempt("create", path, [&] { return folder.kindOf(name); });
+    const char* what = nullptr;
+    switch (kind) {
+        case EntryKind::Missing:
+        case EntryKind::File:
+        case EntryKind::Link:
+            return;
+        case EntryKind::Folder:
+            what = "a folder";
+            break;
+        case EntryKind::Device:
+            what = "a device";
+            break;
+        case EntryKind::Fifo:
+            what = "a named pipe";
+            break;
+        case EntryKind::Socket:
+            what = "a socket";
+            break;
+    }
+    throw RunError("couldn't create '" + path + "': it is " + what +
+                   ", and only a file is replaced");
+}
+
+RunError moved(const std::string& archivePath) {
+    return RunError("couldn't write '" + archivePath +
+                    "': it was moved, replaced or deleted while it was written");
+}
+
+}  // namespace
+
+void RunFiles::open(const std::string& archivePath, const std::string& stagingPath,
+                    const std::string& archiveNative, const std::string& stagingNative) {
+    m_archivePath = archivePath;
+    m_stagingPath = stagingPath;
+    const OutputNames names = outputNamesOf(archiveNative, stagingNative, archivePath);
+    m_archiveName = names.archive;
+    m_stagingName = names.staging;
+
+    m_folder =
+        Attempt("create", stagingPath, [&] { return platform::OutputFolder::open(names.folder); });
+    if (!m_folder.tryLock())
+        throw RunError("couldn't write '" + archivePath +
+                       "': another run is writing a backup file in this folder");
+    refuseUnlessFile(m_folder, m_stagingName, stagingPath);
+    refuseUnlessFile(m_folder, m_archiveName, archivePath);
+    Attempt("delete", stagingPath, [&] { m_folder.removeEntry(m_stagingName); });
+    m_staging = Attempt("create", stagingPath, [&] {
+        return m_folder.createNew(m_stagingName, platform::OutputFolder::Access::Private);
+    });
+    m_stagingNamed = true;
+}
+
+void RunFiles::startArchive() {
+    Attempt("delete", m_stagingPath, [&] {
+        m_folder.removeFile(m_stagingName, m_staging.identity());
+        m_stagingNamed = false;
+    });
+    Attempt("create", m_archivePath, [&] {
+        try {
+            m_archive = m_folder.createUnnamed();
+            return;
+        } catch (const platform::FileError& error) {
+            if (error.errnum() != EOPNOTSUPP) throw;
+        }
+        m_archive = m_folder.createNew(m_stagingName, platform::OutputFolder::Access::Public);
+        m_archiveAt = m_stagingName;
+    });
+}
+
+// An unnamed archive is named first at the staging name, or where that is
+// taken at its own name if nothing is there.
+void RunFiles::finishArchive() {
+    Attempt("write", m_stagingPath, [&] { m_staging.close(); });
+    const std::int64_t written = m_archive.length();
+    Attempt("write", m_archivePath, [&] {
+        if (m_archiveAt.empty()) {
+            try {
+                m_folder.nameFile(m_archive, m_stagingName);
+                m_archiveAt = m_stagingName;
+            } catch (const platform::FileError& error) {
+                if (error.errnum() != EEXIST) throw;
+                m_folder.nameFile(m_archive, m_archiveName);
+                m_archiveAt = m_archiveName;
+            }
+        }
+        m_archive.close();
+        if (!m_folder.sizeIfNames(m_archiveAt, m_archive.identity())) throw moved(m_archivePath);
+        if (m_archiveAt != m_archiveName) m_folder.replace(m_archiveAt, m_archiveName);
+        m_archiveAt = m_archiveName;
+    });
+    if (m_folder.sizeIfNames(m_archiveName, m_archive.identity()) != written)
+        throw moved(m_archivePath);
+}
+
+void RunFiles::discard() noexcept {
+    if (!m_archiveAt.empty()) removeQuietly(m_archiveAt, m_archive.identity());
+    m_archiveAt.clear();
+    m_archive = platform::RawFile();
+    if (m_stagingNamed) removeQuietly(m_stagingName, m_staging.identity());
+    m_stagingNamed = false;
+    m_staging = platform::RawFile();
+}
+
+void RunFiles::removeQuietly(const std::string& name, const platform::FileIdentity& file) noexcept {
+    try {
+        m_folder.removeFile(name, file);
+    } catch (const platform::FileError&) {
+    }
+}
+
+}  // namespace stowbin

@@ -1,0 +1,52 @@
+// The staged stream: what the frequency pass stages, and where the writing
+// pass reads it back. A run stages into its staging file; a verify stages
+// nothing and reads the sources again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/raw_file.h"
+
+namespace stowbin {
+
+class Staging {
+public:
+    virtual ~Staging() = default;
+
+    // The source whose bytes come next, as the pass opened it.
+    virtual void beginSource(const std::string& path, const std::string& nativePath,
+                             const platform::RawFile& source) = 0;
+    // Stages bytes of that source; `done` holds how many were staged, also
+    // when FileError is raised.
+    virtual void stage(const void* data, std::size_t size, std::size_t* done) = 0;
+    virtual std::int64_t length() const = 0;
+    // A file the staging writes into, which is never a source; or none.
+    virtual const platform::FileIdentity* ownFile() const { return nullptr; }
+
+    // Reads staged bytes, as the writing pass does from several threads at
+    // once. A failure raises RunError naming what could not be read.
+    virtual void readAt(void* buffer, std::size_t size, std::int64_t offset) const = 0;
+};
+
+// A run's staging: the staging file, written and read through one handle.
+class FileStaging : public Staging {
+public:
+    FileStaging(platform::RawFile& file, std::string path)
+        : m_file(file), m_path(std::move(path)) {}
+
+    void beginSource(const std::string&, const std::string&, const platform::RawFile&) override {}
+    void stage(const void* data, std::size_t size, std::size_t* done) override {
+        m_file.writeAll(data, size, done);
+    }
+    std::int64_t length() const override { return m_file.length(); }
+    const platform::FileIdentity* ownFile() const override { return &m_file.identity(); }
+    void readAt(void* buffer, std::size_t size, std::int64_t offset) const override;
+
+private:
+    platform::RawFile& m_file;
+    std::string m_path;  // the staging file's platform path, for messages
+};
+
+}  // namespace stowbin
