@@ -194,7 +194,7 @@ clean_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
 # in sink. The floor runs as three commands without a shell, so that only cp
 # and rm are counted.
 declare -A title=([stowbin]=stowbin-cli [floor]="two-copy floor" [writes]="write floor"
-    [zstd0]="zstd -1 -T0" [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat"
+    [zstd0]="zstd -1 -T0" [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat" [verify]="stowbin --verify"
     [listcli]=stowbin-cli [listwindow]="window host")
 cmd=() sink=/dev/null
 cmd_stowbin() { cmd=("$cli" --quiet --dest "$out" "$@") sink=/dev/null; }
@@ -219,6 +219,8 @@ cmd_writes() {
 cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
 cmd_zstd1() { cmd=(zstd -1 -T1 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
 cmd_cat() { cmd=(cat "$@") sink=$out/cat.out; }
+# --verify against the archive the set's first run made, kept outside OUT.
+cmd_verify() { cmd=("$cli" --quiet --verify "$work/verify.bup" "$@") sink=/dev/null; }
 # The same two hosts with their files listed in the file LIST, for more files
 # than a command line holds.
 cmd_listcli() { cmd=("$cli" --quiet --dest "$out" --files-from "$1") sink=/dev/null; }
@@ -355,7 +357,8 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         clean_out
         measure stowbin "$f"
         archive_bytes=$(stat -c %s "$out/backup.bup")
-        kinds=(stowbin floor writes zstd0 zstd1)
+        mv "$out/backup.bup" "$work/verify.bup"
+        kinds=(stowbin floor writes zstd0 zstd1 verify)
         [[ $kind == text && -n $window ]] && kinds+=(window)
         bench "${kinds[*]}" "$f"
         label="$kind $size"
@@ -381,6 +384,9 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
                 "$(ratio "${run_med[window]:-0}" "${med[stowbin]}")" x "<=" 1.1
         fi
         goal "$label, $pass: peak RSS of stowbin-cli" "$(mib "${rss[stowbin]}")" MiB "<" 32
+        goal "$label, $pass: stowbin --verify / stowbin-cli, wall" \
+            "$(ratio "${med[verify]}" "${med[stowbin]}")" x "<=" 1.2
+        goal "$label, $pass: peak RSS of stowbin --verify" "$(mib "${rss[verify]}")" MiB "<" 32
         [[ $kind == text && -z $text_speed ]] && text_speed=$(throughput "$bytes" "${med[stowbin]}")
     done
 

@@ -11,15 +11,19 @@ namespace {
 constexpr const char* kUsage =
     "usage: stowbin-cli [--dest FOLDER] [--name NAME] [--raw-log] [--quiet]\n"
     "                   [--files-from LIST [--null]] [--] [FILE...]\n"
+    "       stowbin-cli --verify ARCHIVE [--raw-log] [--quiet]\n"
+    "                   [--files-from LIST [--null]] [--] [FILE...]\n"
     "       stowbin-cli --help | --version\n"
     "\n"
     "Packs the FILEs, in the order given, into FOLDER/NAME (default: the home\n"
     "folder and backup.bup) as a bare Huffman-coded bit stream. The paths read\n"
     "from each LIST follow the FILEs on the command line, list after list.\n"
-    "Nothing can ever be restored from the archive.\n"
+    "Nothing can ever be restored from the archive. --verify checks instead\n"
+    "that ARCHIVE is exactly the coding of the FILEs, and writes nothing.\n"
     "\n"
     "  --dest FOLDER      the folder the archive is written to\n"
     "  --name NAME        the archive's file name\n"
+    "  --verify ARCHIVE   compare ARCHIVE with the coding of the FILEs\n"
     "  --files-from LIST  archive the paths in the file LIST too, one per line\n"
     "                     (empty lines are skipped); - reads standard input\n"
     "  --null             the paths in LIST end with a NUL byte, not a line end\n"
@@ -34,8 +38,10 @@ struct ValueOption {
     const char* name;
     const char* value;
 };
-constexpr ValueOption kValueOptions[] = {
-    {"--dest", "a folder"}, {"--name", "a file name"}, {"--files-from", "a file"}};
+constexpr ValueOption kValueOptions[] = {{"--dest", "a folder"},
+                                         {"--name", "a file name"},
+                                         {"--files-from", "a file"},
+                                         {"--verify", "an archive"}};
 
 EarlyExit usageError(const std::string& problem) {
     return EarlyExit{UsageErrorText(problem), 2};
@@ -130,12 +136,18 @@ std::variant<CommandLine, EarlyExit> ParseCommandLine(int argc, const char* cons
     } catch (const CLI::ParseError& error) {
         return usageError(error.what());
     }
-    auto& [destinations, names, lists] = given.values;
+    auto& [destinations, names, lists, verifies] = given.values;
     if (line.nullSeparated && lists.empty()) return usageError("--null requires --files-from");
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty())
         return usageError("unknown option " + extras.front());
 
-    const auto& [dest, name, files] = kValueOptions;
+    const auto& [dest, name, files, verify] = kValueOptions;
+    if (!verifies.empty()) {
+        if (verifies.back().empty()) return emptyValue(verify);
+        if (!destinations.empty() || !names.empty())
+            return usageError("--verify writes nothing, so it takes no --dest or --name");
+        line.verify = verifies.back();
+    }
     // The last --dest and --name count.
     if (!destinations.empty() && destinations.back().empty()) return emptyValue(dest);
     if (!destinations.empty()) line.destination = destinations.back();

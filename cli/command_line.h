@@ -10,6 +10,7 @@ namespace stowbin::cli {
 struct CommandLine {
     std::string destination;  // native path as given; empty for the home folder
     std::string fileName = "backup.bup";
+    std::string verify;  // --verify: the archive to check, native path as given; empty for a run
     std::vector<std::string> files;      // native paths as given, in order
     std::vector<std::string> fileLists;  // --files-from values, in order; "-" is standard input
     bool nullSeparated = false;          // --null

@@ -17,6 +17,7 @@
 #include "cli/console_host.h"
 #include "cli/file_list.h"
 #include "engine/mod_main.h"
+#include "engine/verify.h"
 #include "platform/drives.h"
 #include "platform/interrupts.h"
 #include "platform/paths.h"
@@ -77,6 +78,24 @@ int archive(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable
     return module.BackupTaken ? 0 : 1;
 }
 
+// Verifies the archive and tells how it went: 0 when it is exactly the
+// coding of the files, 1 when it is not or the verify failed, 128 + the
+// signal's number when a signal stopped it.
+int verify(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable& drives,
+           const std::string& archivePath) {
+    stowbin::platform::CatchInterrupts();
+    const stowbin::VerifyResult result = stowbin::VerifyArchive(host, drives, archivePath);
+    const int logError = host.finishLog();
+    stowbin::platform::RestoreInterrupts();
+    if (const int signal = stowbin::platform::PendingInterrupt()) return 128 + signal;
+    if (logError != 0) {
+        std::fprintf(stderr, "stowbin-cli: the log could not be written: %s\n",
+                     std::strerror(logError));
+        return 1;
+    }
+    return result.verdict == stowbin::VerifyResult::Verdict::Verified ? 0 : 1;
+}
+
 }  // namespace
 
 // Running out of memory anywhere, even while the options are read, ends the
@@ -120,13 +139,20 @@ int main(int argc, char** argv) try {
     if (options.files.empty()) return usageError("no files given");
     if (options.files.size() > kMaxFiles) return usageError("more than 32767 files given");
 
+    options.progressBar = !line.quiet && isatty(STDERR_FILENO);
+    if (!line.verify.empty()) {
+        const auto archive = drives.toPlatform(absolute(workingFolder, line.verify));
+        if (!archive) return usageError("no drive holds " + line.verify);
+        stowbin::cli::ConsoleHost host(std::move(options));
+        return verify(host, drives, *archive);
+    }
+
     const std::string& destination = line.destination;
     const auto folder = destination.empty()
                             ? drives.toPlatform(drives.find('c')->root)
                             : drives.toPlatform(destinationFolder(workingFolder, destination));
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;
-    options.progressBar = !line.quiet && isatty(STDERR_FILENO);
 
     stowbin::cli::ConsoleHost host(std::move(options));
     if (stowbin::WouldOverwriteListedFile(host, drives)) {

@@ -78,11 +78,14 @@ std::string CompressionText(const RunSizes& sizes, const std::string& decimalSep
     return firstCharacters(shown, 5);
 }
 
+std::string SizesText(const RunSizes& sizes, const std::string& decimalSeparator) {
+    return "Original size: \t" + DecimalText(sizes.OriginalSize) + " bytes\rZipped size: \t" +
+           DecimalText(sizes.CodedSize) + " bytes\rCompression: \t" +
+           CompressionText(sizes, decimalSeparator) + "%\r";
+}
+
 void ReportSummary(Host& host, const RunSizes& sizes, const std::string& decimalSeparator) {
-    host.appendStatusText("done\n\nOriginal size: \t" + DecimalText(sizes.OriginalSize) +
-                          " bytes\rZipped size: \t" + DecimalText(sizes.CodedSize) +
-                          " bytes\rCompression: \t" + CompressionText(sizes, decimalSeparator) +
-                          "%\r");
+    host.appendStatusText("done\n\n" + SizesText(sizes, decimalSeparator));
     host.setStatusSelStart(kCaretAtEnd);
     host.processEvents();
 }

@@ -25,6 +25,9 @@ void AnnounceWritingPass(Host& host);
 // "0" for an empty stream.
 std::string CompressionText(const RunSizes& sizes, const std::string& decimalSeparator);
 
+// The summary's three size lines, each ending in a carriage return.
+std::string SizesText(const RunSizes& sizes, const std::string& decimalSeparator);
+
 void ReportSummary(Host& host, const RunSizes& sizes, const std::string& decimalSeparator);
 
 std::string CompletionPrompt(const std::string& archivePath);

@@ -84,6 +84,13 @@ TEST_F(StowbinCli, UsageErrorsNameTheProblemAndExitWithStatus2) {
         {{"--dest=", a}, "--dest needs a folder, not an empty string"},
         {{"--name=", a}, "--name needs a file name, not an empty string"},
         {{a, "--files-from="}, "--files-from needs a file, not an empty string"},
+        {{"--verify", "", a}, "--verify needs an archive, not an empty string"},
+        {{a, "--verify"}, "--verify needs a value"},
+        {{"--verify", a}, "no files given"},
+        {{"--verify", a, "--dest", "/tmp", a},
+         "--verify writes nothing, so it takes no --dest or --name"},
+        {{"--name", "x", "--verify", a, a},
+         "--verify writes nothing, so it takes no --dest or --name"},
     };
     for (const UsageCase& c : cases) {
         std::string line;
