@@ -1,41 +1,19 @@
 #include "cli/file_list.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/list_input.h"
+
 namespace stowbin::cli {
-
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
-    ~Descriptor() {
-        if (m_owned && m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-    bool m_owned;
-};
-
-}  // namespace
 
 std::optional<std::string> ReadFileList(const std::string& name, char separator,
                                         std::size_t maxPaths, std::vector<std::string>& paths) {
     const bool standardInput = name == "-";
     const std::string list =
         standardInput ? "the file list on standard input" : "the file list '" + name + "'";
-    const Descriptor fd(standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC),
-                        !standardInput);
-    if (fd.get() < 0) return "couldn't open " + list + ": " + std::strerror(errno);
+    platform::ListInput input(name);
+    if (input.error() != 0) return "couldn't open " + list + ": " + std::strerror(input.error());
 
     // Only separators can make a list longer than this, and a list of
     // nothing but separators must not keep us reading for ever.
@@ -45,9 +23,8 @@ std::optional<std::string> ReadFileList(const std::string& name, char separator,
     std::string path;
     std::string buffer(std::size_t{1} << 16, '\0');
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return "couldn't read " + list + ": " + std::strerror(errno);
+        const std::ptrdiff_t got = input.read(buffer.data(), buffer.size());
+        if (got < 0) return "couldn't read " + list + ": " + std::strerror(input.error());
         if (got == 0) break;
         bytesRead += static_cast<std::uint64_t>(got);
         if (bytesRead > maxBytes)

@@ -1,8 +1,4 @@
 // stowbin-cli: archives the files named on the command line or in lists.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -18,6 +14,7 @@
 #include "cli/file_list.h"
 #include "engine/mod_main.h"
 #include "engine/verify.h"
+#include "platform/console_output.h"
 #include "platform/drives.h"
 #include "platform/interrupts.h"
 #include "platform/paths.h"
@@ -102,10 +99,10 @@ int verify(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable&
 // program with an error rather than an abort; a run has cleaned up by then.
 int main(int argc, char** argv) try {
     // Known before PrepareProcess puts /dev/null in its place.
-    const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+    const bool outputClosed = stowbin::platform::StandardOutputClosed();
     stowbin::platform::PrepareProcess();
     // A reader that goes away makes writing the log fail, not the run.
-    ::signal(SIGPIPE, SIG_IGN);
+    stowbin::platform::IgnoreBrokenPipes();
     std::setlocale(LC_ALL, "");
     const stowbin::platform::DriveTable drives = stowbin::platform::DriveTable::fromSystem();
     std::error_code noFolder;
@@ -139,7 +136,9 @@ int main(int argc, char** argv) try {
     if (options.files.empty()) return usageError("no files given");
     if (options.files.size() > kMaxFiles) return usageError("more than 32767 files given");
 
-    options.progressBar = !line.quiet && isatty(STDERR_FILENO);
+    options.progressBar = !line.quiet && stowbin::platform::ConsoleOutput(
+                                             stowbin::platform::ConsoleOutput::Stream::Error)
+                                             .isTerminal();
     if (!line.verify.empty()) {
         const auto archive = drives.toPlatform(absolute(workingFolder, line.verify));
         if (!archive) return usageError("no drive holds " + line.verify);

@@ -80,7 +80,7 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         // the same handle, and exactly as much as it wrote.
         const std::int64_t length = staging.length();
         Attempt("read", StagingPath, [&] {
-            if (files.staging().currentSize() != length) throw platform::FileError(ESTALE);
+            if (files.staging().currentSize() != length) throw platform::FileChangedError();
         });
 
         CodeTree& tree = *module.tree;

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "engine/run_error.h"
+#include "platform/paths.h"
 
 namespace stowbin {
 
@@ -19,9 +20,8 @@ struct OutputNames {
 
 OutputNames outputNamesOf(const std::string& archiveNative, const std::string& stagingNative,
                           const std::string& archivePath) {
-    const std::size_t slash = archiveNative.rfind('/');
-    OutputNames names{slash == 0 ? "/" : archiveNative.substr(0, slash),
-                      archiveNative.substr(slash + 1), archiveNative.substr(slash + 1) + "_tmp"};
+    const platform::NativeSplit split = platform::SplitNativePath(archiveNative);
+    OutputNames names{split.folder, split.name, split.name + "_tmp"};
     if (names.archive.empty() || stagingNative != archiveNative + "_tmp")
         throw RunError("couldn't create '" + archivePath + "': the name is not a file name");
     return names;

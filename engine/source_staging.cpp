@@ -44,7 +44,7 @@ void SourceStaging::readAt(void* buffer, std::size_t size, std::int64_t offset) 
         Attempt("read", segment.path, [&] {
             const platform::RawFile source = platform::RawFile::openRead(segment.nativePath);
             if (source.identity() != segment.identity || source.length() < segment.length)
-                throw platform::FileError(ESTALE);
+                throw platform::FileChangedError();
             source.readAt(out, part, inSource);
         });
         out += part;

@@ -2,14 +2,12 @@
 // milliseconds, for code that looks at the time very often to act rarely.
 #pragma once
 
-#include <time.h>
-
 #include <chrono>
 
 namespace stowbin::platform {
 
-// CLOCK_MONOTONIC_COARSE: the time of the last timer tick, read in about
-// 7 ns here against 28 ns for CLOCK_MONOTONIC (std::chrono::steady_clock).
+// The time of the last timer tick (CLOCK_MONOTONIC_COARSE on Linux), read
+// in about 7 ns here against 28 ns for std::chrono::steady_clock.
 struct CoarseClock {
     using duration = std::chrono::nanoseconds;
     using rep = duration::rep;
@@ -17,11 +15,7 @@ struct CoarseClock {
     using time_point = std::chrono::time_point<CoarseClock>;
     static constexpr bool is_steady = true;
 
-    static time_point now() noexcept {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
-    }
+    static time_point now() noexcept;
 };
 
 }  // namespace stowbin::platform

@@ -13,4 +13,8 @@ public:
     int errnum() const { return code().value(); }
 };
 
+// The error of a file found changed since it was opened or counted, in the
+// system's own words for a stale file.
+FileError FileChangedError();
+
 }  // namespace stowbin::platform

@@ -65,9 +65,9 @@ public:
                                             const FileIdentity& file) const;
 
 private:
-    explicit OutputFolder(int fd) : m_fd(fd) {}
-    RawFile adoptCreated(const std::string& name, int fd) const;
-    int m_fd = -1;
+    explicit OutputFolder(NativeHandle handle) : m_fd(handle) {}
+    RawFile adoptCreated(const std::string& name, NativeHandle handle) const;
+    NativeHandle m_fd = kNoHandle;
 };
 
 }  // namespace stowbin::platform

@@ -1,90 +1,12 @@
 #include "platform/paths.h"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
-#include <memory>
-#include <vector>
-
 namespace stowbin::platform {
-
-namespace {
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::string joined(const std::vector<std::string>& names) {
-    std::string path;
-    for (const std::string& name : names) path += "/" + name;
-    return path.empty() ? "/" : path;
-}
-
-// The names of `path`, which the kernel resolved fully.
-std::vector<std::string> namesOf(const std::string& path) {
-    std::vector<std::string> names;
-    for (std::size_t start = 1; start < path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        names.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-
-}  // namespace
 
 std::string FullPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (folder.size() != 3) path += '\\';
     path += name;
     return path;
-}
-
-std::string KernelPath(std::string_view absolutePath) {
-    if (absolutePath.empty() || absolutePath[0] != '/') return std::string(absolutePath);
-    std::vector<std::string> names;
-    bool unresolvable = false;  // the kernel fails at a ".." already passed
-    bool trailingDotDot = false;
-    for (std::size_t start = 1; start <= absolutePath.size();) {
-        const std::size_t end = std::min(absolutePath.find('/', start), absolutePath.size());
-        const std::string name(absolutePath.substr(start, end - start));
-        start = end + 1;
-        if (name.empty() || name == ".") continue;
-        if (name != "..") {
-            names.push_back(name);
-            trailingDotDot = false;
-            continue;
-        }
-        if (names.empty()) continue;  // "/.." is "/"
-        if (unresolvable) {
-            trailingDotDot = true;
-            continue;
-        }
-        const std::string prefix = joined(names);
-        struct stat up {};
-        if (::stat((prefix + "/..").c_str(), &up) != 0) {
-            // Missing or not a folder: every path through it fails the same way.
-            unresolvable = true;
-            trailingDotDot = true;
-            continue;
-        }
-        names.pop_back();
-        struct stat lexical {};
-        if (::stat(joined(names).c_str(), &lexical) == 0 && sameFile(lexical, up)) continue;
-        const std::unique_ptr<char, decltype(&std::free)> real(
-            ::realpath((prefix + "/..").c_str(), nullptr), &std::free);
-        if (real == nullptr) {
-            // The kernel reached a folder it cannot name again; keep its words.
-            names.push_back(prefix.substr(prefix.rfind('/') + 1));
-            names.push_back("..");
-            continue;
-        }
-        names = namesOf(real.get());
-    }
-    std::string result = joined(names);
-    if (unresolvable && trailingDotDot) result += result == "/" ? ".." : "/..";
-    return result;
 }
 
 }  // namespace stowbin::platform

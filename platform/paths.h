@@ -20,4 +20,11 @@ std::string FullPath(std::string_view folder, std::string_view name);
 // and kept at the end. A relative path is returned as it is.
 std::string KernelPath(std::string_view absolutePath);
 
+// A native path's folder and the last name in it.
+struct NativeSplit {
+    std::string folder;
+    std::string name;
+};
+NativeSplit SplitNativePath(const std::string& path);
+
 }  // namespace stowbin::platform

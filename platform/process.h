@@ -10,6 +10,14 @@ namespace stowbin::platform {
 // the end of the process.
 void PrepareProcess();
 
+// True when the program was started with no standard output at all; asked
+// before PrepareProcess, which puts one in its place.
+bool StandardOutputClosed();
+
+// A console program's: a reader of its output that goes away makes writing
+// fail rather than end the program.
+void IgnoreBrokenPipes();
+
 // Writes "Error: out of memory" to standard error without allocating, and
 // returns the status a program that ran out of memory exits with, 1.
 int ReportOutOfMemory() noexcept;

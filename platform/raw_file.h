@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/native_handle.h"
+
 namespace stowbin::platform {
 
 // What tells one file from another, however it is reached: its device and
@@ -55,8 +57,8 @@ public:
 
 private:
     friend class OutputFolder;
-    RawFile(int fd, FileIdentity identity) : m_fd(fd), m_identity(identity) {}
-    int m_fd = -1;
+    RawFile(NativeHandle handle, FileIdentity identity) : m_fd(handle), m_identity(identity) {}
+    NativeHandle m_fd = kNoHandle;
     FileIdentity m_identity{};
     std::int64_t m_length = 0;
 };

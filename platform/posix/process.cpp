@@ -20,6 +20,14 @@ void PrepareProcess() {
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
+bool StandardOutputClosed() {
+    return ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
+}
+
+void IgnoreBrokenPipes() {
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
 int ReportOutOfMemory() noexcept {
     static constexpr char kText[] = "Error: out of memory\n";
     // One write, since stdio might want a buffer.

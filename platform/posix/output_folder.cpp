@@ -22,7 +22,7 @@ FileIdentity identityOf(const struct stat& status) {
 
 // A newly created file and its identity. A file whose identity cannot be
 // read is deleted again at once: nothing could tell it from another later.
-RawFile OutputFolder::adoptCreated(const std::string& name, int fd) const {
+RawFile OutputFolder::adoptCreated(const std::string& name, NativeHandle fd) const {
     struct stat status {};
     if (::fstat(fd, &status) == 0) return RawFile(fd, identityOf(status));
     const int error = errno;
