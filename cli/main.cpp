@@ -56,41 +56,38 @@ std::string destinationFolder(const std::filesystem::path& workingFolder, const 
     return slash == 0 ? "/" : inside.substr(0, slash);
 }
 
-// Runs the archive and tells how it went: 0 when it completed and its log
-// was written, 1 when either failed, 128 + the signal's number when a signal
-// stopped it (or arrived once it had completed, which keeps the archive).
+// The exit status once a run or a verify has returned, its log finished
+// while its signal handlers still stand, so that a signal frees a write that
+// waits: 128 + the signal's number when a signal stopped it (or arrived once
+// it had succeeded), 1 when its log could not be written or it did not
+// succeed, else 0.
+int exitStatus(stowbin::cli::ConsoleHost& host, bool succeeded) {
+    const int logError = host.finishLog();
+    stowbin::platform::RestoreInterrupts();
+    if (const int signal = stowbin::platform::PendingInterrupt()) return 128 + signal;
+    if (logError != 0) {
+        std::fprintf(stderr, "stowbin-cli: the log could not be written: %s\n",
+                     std::strerror(logError));
+        return 1;
+    }
+    return succeeded ? 0 : 1;
+}
+
+// Runs the archive; it succeeds when the archive is written.
 int archive(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable& drives) {
     stowbin::ModMain module;
     stowbin::platform::CatchInterrupts();
     stowbin::RunArchive(module, host, drives);
-    // Still under the run's handlers: a signal frees a write that waits.
-    const int logError = host.finishLog();
-    stowbin::platform::RestoreInterrupts();
-    if (const int signal = stowbin::platform::PendingInterrupt()) return 128 + signal;
-    if (logError != 0) {
-        std::fprintf(stderr, "stowbin-cli: the log could not be written: %s\n",
-                     std::strerror(logError));
-        return 1;
-    }
-    return module.BackupTaken ? 0 : 1;
+    return exitStatus(host, module.BackupTaken);
 }
 
-// Verifies the archive and tells how it went: 0 when it is exactly the
-// coding of the files, 1 when it is not or the verify failed, 128 + the
-// signal's number when a signal stopped it.
+// Verifies the archive; it succeeds when the archive is exactly the coding
+// of the files.
 int verify(stowbin::cli::ConsoleHost& host, const stowbin::platform::DriveTable& drives,
            const std::string& archivePath) {
     stowbin::platform::CatchInterrupts();
     const stowbin::VerifyResult result = stowbin::VerifyArchive(host, drives, archivePath);
-    const int logError = host.finishLog();
-    stowbin::platform::RestoreInterrupts();
-    if (const int signal = stowbin::platform::PendingInterrupt()) return 128 + signal;
-    if (logError != 0) {
-        std::fprintf(stderr, "stowbin-cli: the log could not be written: %s\n",
-                     std::strerror(logError));
-        return 1;
-    }
-    return result.verdict == stowbin::VerifyResult::Verdict::Verified ? 0 : 1;
+    return exitStatus(host, result.verdict == stowbin::VerifyResult::Verdict::Verified);
 }
 
 }  // namespace

@@ -64,9 +64,7 @@ void FrmMainErrorsTest::initTestCase() {
 }
 
 void FrmMainErrorsTest::cleanup() {
-    const QWidgetList open = QApplication::topLevelWidgets();
-    for (QWidget* widget : open) qWarning() << "left open:" << widget;
-    QVERIFY(open.isEmpty());
+    test::VerifyNoWindowLeftOpen();
 }
 
 void FrmMainErrorsTest::errorsEndTheRunClearly_data() {

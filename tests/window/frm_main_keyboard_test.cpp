@@ -56,9 +56,7 @@ private slots:
 };
 
 void FrmMainKeyboardTest::cleanup() {
-    const QWidgetList open = QApplication::topLevelWidgets();
-    for (QWidget* widget : open) qWarning() << "left open:" << widget;
-    QVERIFY(open.isEmpty());
+    test::VerifyNoWindowLeftOpen();
 }
 
 // Opens a subfolder (and its parent, and the subfolder again) on page 1,

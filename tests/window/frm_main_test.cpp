@@ -216,10 +216,7 @@ private slots:
 };
 
 void FrmMainTest::cleanup() {
-    // Every window a test opened, message boxes included, is gone.
-    const QWidgetList open = QApplication::topLevelWidgets();
-    for (QWidget* widget : open) qWarning() << "left open:" << widget;
-    QVERIFY(open.isEmpty());
+    test::VerifyNoWindowLeftOpen();
 }
 
 void FrmMainTest::controlsSitAtTheirPlaces_data() {

@@ -2,6 +2,7 @@
 // message boxes answered from a script, and clicks on list entries.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,14 @@ public:
 private:
     std::deque<MessageAnswer> m_answers;
 };
+
+// Every window a test opened, message boxes included, is gone: a test's
+// cleanup() checks it.
+inline void VerifyNoWindowLeftOpen() {
+    const QWidgetList open = QApplication::topLevelWidgets();
+    for (QWidget* widget : open) qWarning() << "left open:" << widget;
+    QVERIFY(open.isEmpty());
+}
 
 inline int rowOf(const QListWidget* list, const QString& text) {
     for (int row = 0; row < list->count(); ++row) {
