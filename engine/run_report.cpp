@@ -37,12 +37,10 @@ std::string firstCharacters(const std::string& text, int count) {
 RunSizes ListCodingScheme(Host& host, const CodeTree& tree) {
     host.appendStatusText("\nCoding scheme:\nChar\tASCII\tFrequency\tCode\n");
     RunSizes sizes;
-    std::int64_t bitTotal = 0;
     for (int v = 0; v < kLeafCount; ++v) {
         const CodeNode& leaf = tree.NodeTable[v];
         if (leaf.Weight <= 0) continue;
         sizes.OriginalSize = CheckedAdd(sizes.OriginalSize, leaf.Weight);
-        bitTotal = CheckedAdd(bitTotal, CheckedMultiply(leaf.CodeLength, leaf.Weight));
 
         std::string row = characterColumn(v);
         row += '\t' + DecimalText(v) + '\t' + DecimalText(leaf.Weight) + "\t\t";
@@ -51,8 +49,17 @@ RunSizes ListCodingScheme(Host& host, const CodeTree& tree) {
         host.appendStatusText(row);
         host.setStatusSelStart(kCaretAtEnd);
     }
-    sizes.CodedSize = bitTotal / 8;
+    sizes.CodedSize = CodeBitTotal(tree) / 8;
     return sizes;
+}
+
+std::int64_t CodeBitTotal(const CodeTree& tree) {
+    std::int64_t bits = 0;
+    for (int v = 0; v < kLeafCount; ++v) {
+        const CodeNode& leaf = tree.NodeTable[v];
+        if (leaf.Weight > 0) bits = CheckedAdd(bits, CheckedMultiply(leaf.CodeLength, leaf.Weight));
+    }
+    return bits;
 }
 
 void AnnounceWritingPass(Host& host) {

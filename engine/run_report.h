@@ -15,6 +15,10 @@ struct RunSizes {
     std::int64_t CodedSize = 0;     // whole archive bytes: the bit total divided by 8
 };
 
+// The code bits of the whole staged stream: each leaf's weight times the
+// length of its code.
+std::int64_t CodeBitTotal(const CodeTree& tree);
+
 // Lists one row per byte value that occurs and returns the sizes.
 RunSizes ListCodingScheme(Host& host, const CodeTree& tree);
 

@@ -68,10 +68,7 @@ VerifyResult VerifyArchive(Host& host, const platform::DriveTable& drives,
         }
         const auto tree = std::make_unique<CodeTree>();
         BuildCodeTree(*tree, counts);
-        std::int64_t bitTotal = 0;
-        for (int v = 0; v < kLeafCount; ++v)
-            bitTotal =
-                CheckedAdd(bitTotal, CheckedMultiply(counts[v], tree->NodeTable[v].CodeLength));
+        const std::int64_t bitTotal = CodeBitTotal(*tree);
         result.expectedBytes = bitTotal / 8 + (bitTotal % 8 != 0 ? 1 : 0);
 
         host.setProgressTotalCaption(TotalCaption(staged.length()));

@@ -44,6 +44,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -134,8 +135,15 @@ static void note(const char* what) {
             real_close(fd);
         }
     }
-    // To the process, as a signal from outside comes, not to this thread.
-    if (fault.signal != 0) kill(getpid(), fault.signal);
+    if (fault.signal == SIGSTOP) {
+        // Sent to this thread, it stops the whole process before the call
+        // goes on; sent to the process, another thread may take it while
+        // this one makes its call first.
+        syscall(SYS_tgkill, getpid(), (pid_t)syscall(SYS_gettid), SIGSTOP);
+    } else if (fault.signal != 0) {
+        // To the process, as a signal from outside comes, not to this thread.
+        kill(getpid(), fault.signal);
+    }
 }
 
 // Called under the lock with the verdict for one call: with ONCE, only the

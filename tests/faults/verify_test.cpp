@@ -4,6 +4,7 @@
 // end it clearly.
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -236,6 +237,29 @@ TEST_F(Verify, ReadErrorsEndItClearly) {
     EXPECT_TRUE(missing.out.ends_with(
         "Error: couldn't read 'c:\\out\\none.bup': " + std::string(std::strerror(ENOENT)) + "\n"))
         << missing.out;
+}
+
+// A source replaced between the count and the comparison is no longer the
+// file that was counted, even with the same bytes: the verify says so
+// rather than compare the archive with another file.
+TEST_F(Verify, SourceReplacedBetweenItsReadsIsAnError) {
+    const std::string bytes = SampleBytes(20'000, 10);
+    const std::string archive = archiveOf({{"f1", bytes}});
+    // Paused once the count has read it, as it closes it.
+    Fault pause{home.file("f1"), "close", -1, 1};
+    pause.signal = SIGSTOP;
+    auto run = startCli({"--verify", archive, home.file("f1")}, &pause);
+    ASSERT_TRUE(run->waitUntilStopped()) << "the verify did not pause";
+    fs::rename(home.file("f1"), home.file("f1.old"));
+    home.write("f1", bytes);
+    run->resume();
+    const auto result = run->wait();
+    // Found as another file when it is opened, or when it is checked after.
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("\nError: couldn't read 'c:\\f1': "), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("Verified"), std::string::npos);
+    EXPECT_EQ(ReadFile(home.file("f1.old")), bytes);
 }
 
 }  // namespace

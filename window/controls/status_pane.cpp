@@ -4,11 +4,11 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "window/event_pump.h"
+
 namespace stowbin::window {
 namespace {
 
-// One frame of a 60 Hz screen.
-constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr std::int32_t kEndPosition = 131072;
 
 QString shown(std::string_view bytes) {
@@ -87,7 +87,7 @@ void StatusPane::showPending() {
 
 void StatusPane::Refresh() {
     const auto now = platform::CoarseClock::now();
-    if (now - m_lastRefresh < kFrame) {
+    if (now - m_lastRefresh < EventPump::kInterval) {
         schedulePending();
         viewport()->update();
         return;

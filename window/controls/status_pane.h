@@ -1,7 +1,8 @@
 // The status pane: a read-only, multi-line log. Text is read and replaced
-// whole; an append costs only what it adds, and is shown at the next frame. A carriage return is
-// shown as a line break, and a line may be completed by a later append. Long lines wrap at the
-// pane's width, so it never scrolls sideways.
+// whole; an append costs only what it adds, and is shown at the next frame.
+// A carriage return is shown as a line break, and a line may be completed by
+// a later append. Long lines wrap at the pane's width, so it never scrolls
+// sideways.
 #pragma once
 
 #include <QPlainTextEdit>
