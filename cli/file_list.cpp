@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/file_error.h"
+
 #include "platform/list_input.h"
 
 namespace stowbin::cli {
@@ -13,7 +15,7 @@ std::optional<std::string> ReadFileList(const std::string& name, char separator,
     const std::string list =
         standardInput ? "the file list on standard input" : "the file list '" + name + "'";
     platform::ListInput input(name);
-    if (input.error() != 0) return "couldn't open " + list + ": " + std::strerror(input.error());
+    if (input.error() != 0) return "couldn't open " + list + ": " + platform::ErrorText(input.error());
 
     // Only separators can make a list longer than this, and a list of
     // nothing but separators must not keep us reading for ever.
@@ -24,7 +26,7 @@ std::optional<std::string> ReadFileList(const std::string& name, char separator,
     std::string buffer(std::size_t{1} << 16, '\0');
     for (;;) {
         const std::ptrdiff_t got = input.read(buffer.data(), buffer.size());
-        if (got < 0) return "couldn't read " + list + ": " + std::strerror(input.error());
+        if (got < 0) return "couldn't read " + list + ": " + platform::ErrorText(input.error());
         if (got == 0) break;
         bytesRead += static_cast<std::uint64_t>(got);
         if (bytesRead > maxBytes)

@@ -2,8 +2,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <variant>
@@ -16,6 +14,7 @@
 #include "engine/verify.h"
 #include "platform/console_output.h"
 #include "platform/drives.h"
+#include "platform/file_error.h"
 #include "platform/interrupts.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -37,23 +36,15 @@ int showText(const std::string& text, bool outputClosed) {
         error = errno != 0 ? errno : EIO;
     if (error == 0) return 0;
     std::fprintf(stderr, "stowbin-cli: standard output could not be written: %s\n",
-                 std::strerror(error));
+                 stowbin::platform::ErrorText(error).c_str());
     return 1;
-}
-
-// A native path, made absolute against the working folder, naming the file
-// the kernel opens for the same text.
-std::string absolute(const std::filesystem::path& workingFolder, const std::string& path) {
-    return stowbin::platform::KernelPath((workingFolder / path).string());
 }
 
 // The folder the archive goes to, found as the kernel finds a file in it:
 // "f/.." fails when f is a file, while on its own it would keep its "..".
-std::string destinationFolder(const std::filesystem::path& workingFolder, const std::string& path) {
-    std::string inside = absolute(workingFolder, path + "/x");
-    const std::size_t slash = inside.rfind('/');
-    if (slash == std::string::npos) return inside;
-    return slash == 0 ? "/" : inside.substr(0, slash);
+std::string destinationFolder(const std::string& workingFolder, const std::string& path) {
+    const std::string inside = stowbin::platform::AbsolutePath(workingFolder, path + "/x");
+    return stowbin::platform::SplitNativePath(inside).folder;
 }
 
 // The exit status once a run or a verify has returned, its log finished
@@ -67,7 +58,7 @@ int exitStatus(stowbin::cli::ConsoleHost& host, bool succeeded) {
     if (const int signal = stowbin::platform::PendingInterrupt()) return 128 + signal;
     if (logError != 0) {
         std::fprintf(stderr, "stowbin-cli: the log could not be written: %s\n",
-                     std::strerror(logError));
+                     stowbin::platform::ErrorText(logError).c_str());
         return 1;
     }
     return succeeded ? 0 : 1;
@@ -102,8 +93,7 @@ int main(int argc, char** argv) try {
     stowbin::platform::IgnoreBrokenPipes();
     std::setlocale(LC_ALL, "");
     const stowbin::platform::DriveTable drives = stowbin::platform::DriveTable::fromSystem();
-    std::error_code noFolder;
-    const std::filesystem::path workingFolder = std::filesystem::current_path(noFolder);
+    const std::string workingFolder = stowbin::platform::WorkingFolder();
 
     auto parsed = stowbin::cli::ParseCommandLine(argc, argv);
     if (const auto* early = std::get_if<stowbin::cli::EarlyExit>(&parsed)) {
@@ -124,7 +114,7 @@ int main(int argc, char** argv) try {
     options.fileName = line.fileName;
     options.rawLog = line.rawLog;
     for (const std::string& path : paths) {
-        const auto platformPath = drives.toPlatform(absolute(workingFolder, path));
+        const auto platformPath = drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, path));
         if (!platformPath && path.find('\\') != std::string::npos)
             return usageError("no drive path can name " + path + ": it holds a backslash");
         if (!platformPath) return usageError("no drive holds " + path);
@@ -137,7 +127,7 @@ int main(int argc, char** argv) try {
                                              stowbin::platform::ConsoleOutput::Stream::Error)
                                              .isTerminal();
     if (!line.verify.empty()) {
-        const auto archive = drives.toPlatform(absolute(workingFolder, line.verify));
+        const auto archive = drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, line.verify));
         if (!archive) return usageError("no drive holds " + line.verify);
         stowbin::cli::ConsoleHost host(std::move(options));
         return verify(host, drives, *archive);

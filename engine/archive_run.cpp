@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -108,7 +107,7 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         reportError(host, error.what());
     } catch (const std::bad_alloc&) {
         files.discard();
-        reportError(host, std::string("the run stopped: ") + std::strerror(ENOMEM));
+        reportError(host, std::string("the run stopped: ") + platform::ErrorText(ENOMEM));
     } catch (const std::exception& error) {
         files.discard();
         reportError(host, std::string("the run stopped: ") + error.what());

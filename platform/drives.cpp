@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/paths.h"
+
 namespace stowbin::platform {
 
 namespace {
@@ -10,14 +12,21 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+bool isSeparator(char c) {
+    return kNativeSeparators.find(c) != std::string_view::npos;
+}
+
+// A root keeps its separator ("/", "C:\"); any other path loses its last.
+std::string withoutTrailingSeparator(std::string path) {
+    const std::size_t root = NativeRoot(path).size();
+    while (path.size() > std::max<std::size_t>(root, 1) && isSeparator(path.back()))
+        path.pop_back();
     return path;
 }
 
 // Splits the part of a path below its drive's root into names, resolving
 // "." and ".." without climbing above the root.
-std::vector<std::string_view> belowRoot(std::string_view rest, const char* separators) {
+std::vector<std::string_view> belowRoot(std::string_view rest, std::string_view separators) {
     std::vector<std::string_view> names;
     std::size_t start = 0;
     while (start <= rest.size()) {
@@ -39,7 +48,7 @@ std::vector<std::string_view> belowRoot(std::string_view rest, const char* separ
 DriveTable::DriveTable(std::vector<Drive> drives) : m_drives(std::move(drives)) {
     for (Drive& drive : m_drives) {
         drive.letter = lower(drive.letter);
-        drive.root = withoutTrailingSlash(drive.root);
+        drive.root = withoutTrailingSeparator(drive.root);
     }
 }
 
@@ -60,37 +69,39 @@ std::optional<std::string> DriveTable::toNative(std::string_view platformPath) c
 
     std::string native = drive->root;
     for (std::string_view name : belowRoot(platformPath.substr(2), "\\/")) {
-        if (native.back() != '/') native += '/';
+        if (native.back() != kNativeSeparator) native += kNativeSeparator;
         native += name;
     }
     return native;
 }
 
 std::optional<std::string> DriveTable::toPlatform(std::string_view path) const {
-    if (path.empty() || path[0] != '/') return std::nullopt;
+    const std::string root = NativeRoot(path);
+    if (root.empty()) return std::nullopt;
     if (path.find('\0') != std::string_view::npos) return std::nullopt;
     // The drive is chosen on the normal form, so that "//x" or "/a/../x"
     // land on the drive that holds x.
-    std::string normal;
-    for (std::string_view name : belowRoot(path, "/")) {
-        normal.push_back('/');
+    std::string normal = root;
+    for (std::string_view name : belowRoot(path.substr(root.size()), kNativeSeparators)) {
+        if (normal.back() != kNativeSeparator) normal.push_back(kNativeSeparator);
         normal.append(name.data(), name.size());
     }
-    if (normal.empty()) normal.push_back('/');
     const std::string_view nativePath = normal;
     const Drive* best = nullptr;
     for (const Drive& drive : m_drives) {
-        const std::string& root = drive.root;
-        const bool contains = root == "/" || nativePath == root ||
-                              (nativePath.starts_with(root) && nativePath[root.size()] == '/');
-        if (contains && (best == nullptr || root.size() > best->root.size())) best = &drive;
+        const std::string& driveRoot = drive.root;
+        const bool contains =
+            nativePath.starts_with(driveRoot) &&
+            (nativePath.size() == driveRoot.size() || isSeparator(driveRoot.back()) ||
+             isSeparator(nativePath[driveRoot.size()]));
+        if (contains && (best == nullptr || driveRoot.size() > best->root.size())) best = &drive;
     }
     if (best == nullptr) return std::nullopt;
 
     std::string platformPath = DriveRoot(best->letter);
-    const std::size_t skip = best->root == "/" ? 0 : best->root.size();
     bool first = true;
-    for (std::string_view name : belowRoot(nativePath.substr(skip), "/")) {
+    for (std::string_view name :
+         belowRoot(nativePath.substr(best->root.size()), kNativeSeparators)) {
         // A backslash would read back as a separator and name another file.
         if (name.find('\\') != std::string_view::npos) return std::nullopt;
         if (!first) platformPath += '\\';

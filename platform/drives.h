@@ -1,6 +1,7 @@
-// The drive table: the platform's drive letters mapped onto the Linux file
-// system. Platform paths look like "c:\docs\a.txt"; native paths are the
-// real byte strings below a drive's root.
+// The drive table: the platform's drive letters mapped onto the system's
+// own paths. Platform paths look like "c:\docs\a.txt"; native paths are the
+// system's: the real byte strings below a drive's root on Linux, the UTF-8
+// of the path on Windows ("C:\docs\a.txt").
 #pragma once
 
 #include <optional>
@@ -12,7 +13,7 @@ namespace stowbin::platform {
 
 struct Drive {
     char letter;       // lower case, 'a' to 'z'
-    std::string root;  // absolute native path, no trailing slash except for "/"
+    std::string root;  // absolute native path, no trailing separator but a root's ("/", "C:\")
 };
 
 class DriveTable {
@@ -20,8 +21,9 @@ public:
     DriveTable() = default;
     explicit DriveTable(std::vector<Drive> drives);
 
-    // c is the home directory, z the file-system root, and mount points under
-    // /media, /run/media and /mnt get d, e, ... in the order of their paths.
+    // On Linux c is the home directory, z the file-system root, and mount
+    // points under /media, /run/media and /mnt get d, e, ... in the order of
+    // their paths. On Windows, every drive letter the system has.
     static DriveTable fromSystem();
 
     const std::vector<Drive>& drives() const { return m_drives; }

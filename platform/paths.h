@@ -1,4 +1,5 @@
-// Platform path rules shared by the file list and the archive path.
+// Platform path rules shared by the file list and the archive path, and the
+// rules of this system's native paths.
 #pragma once
 
 #include <string>
@@ -10,6 +11,26 @@ namespace stowbin::platform {
 // 3-character drive root such as "c:\", then the name.
 std::string FullPath(std::string_view folder, std::string_view name);
 
+// How this system spells a native path: the separator it writes between
+// names, and every character it reads as one ("/" on POSIX, "\" and "/" on
+// Windows).
+extern const char kNativeSeparator;
+extern const std::string_view kNativeSeparators;
+
+// The root an absolute native path starts with, in normal form: "/" on
+// POSIX, "C:\" on Windows with the letter in upper case. Empty for a path
+// that is not absolute or that no drive letter can hold.
+std::string NativeRoot(std::string_view path);
+
+// The working folder as an absolute native path; empty when it has none.
+std::string WorkingFolder();
+
+// A native path made absolute against the working folder read by
+// WorkingFolder, naming the file the system opens for the same text, with
+// each ".." resolved where the system resolves it (see KernelPath). A
+// relative path stays relative when there is no working folder.
+std::string AbsolutePath(const std::string& workingFolder, const std::string& path);
+
 // An absolute native path with each ".." resolved where the kernel resolves
 // it: after a symbolic link to a folder, ".." is the parent of the link's
 // target, not the folder the link sits in. The rest keeps the text as given,
@@ -17,7 +38,8 @@ std::string FullPath(std::string_view folder, std::string_view name);
 // parent is the folder the kernel reaches. Where the kernel fails at a ".."
 // (what comes before it is missing or not a folder) the result fails too:
 // the ".." is dropped before a name, which then fails on the same prefix,
-// and kept at the end. A relative path is returned as it is.
+// and kept at the end. A relative path is returned as it is. On Windows,
+// which resolves ".." by the text, the text's normal form.
 std::string KernelPath(std::string_view absolutePath);
 
 // A native path's folder and the last name in it.

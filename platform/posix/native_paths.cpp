@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -33,6 +34,17 @@ std::vector<std::string> namesOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::string WorkingFolder() {
+    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    return folder != nullptr && folder.get()[0] == '/' ? folder.get() : "";
+}
+
+std::string AbsolutePath(const std::string& workingFolder, const std::string& path) {
+    if (!path.empty() && path[0] == '/') return KernelPath(path);
+    if (workingFolder.empty()) return path;
+    return KernelPath(workingFolder + "/" + path);
+}
 
 std::string KernelPath(std::string_view absolutePath) {
     if (absolutePath.empty() || absolutePath[0] != '/') return std::string(absolutePath);

@@ -1,0 +1,12 @@
+#include "platform/paths.h"
+
+namespace stowbin::platform {
+
+const char kNativeSeparator = '/';
+const std::string_view kNativeSeparators = "/";
+
+std::string NativeRoot(std::string_view path) {
+    return !path.empty() && path[0] == '/' ? "/" : "";
+}
+
+}  // namespace stowbin::platform
