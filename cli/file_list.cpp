@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/file_error.h"
-
 #include "platform/list_input.h"
 
 namespace stowbin::cli {
@@ -15,7 +14,8 @@ std::optional<std::string> ReadFileList(const std::string& name, char separator,
     const std::string list =
         standardInput ? "the file list on standard input" : "the file list '" + name + "'";
     platform::ListInput input(name);
-    if (input.error() != 0) return "couldn't open " + list + ": " + platform::ErrorText(input.error());
+    if (input.error() != 0)
+        return "couldn't open " + list + ": " + platform::ErrorText(input.error());
 
     // Only separators can make a list longer than this, and a list of
     // nothing but separators must not keep us reading for ever.

@@ -114,7 +114,8 @@ int main(int argc, char** argv) try {
     options.fileName = line.fileName;
     options.rawLog = line.rawLog;
     for (const std::string& path : paths) {
-        const auto platformPath = drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, path));
+        const auto platformPath =
+            drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, path));
         if (!platformPath && path.find('\\') != std::string::npos)
             return usageError("no drive path can name " + path + ": it holds a backslash");
         if (!platformPath) return usageError("no drive holds " + path);
@@ -127,7 +128,8 @@ int main(int argc, char** argv) try {
                                              stowbin::platform::ConsoleOutput::Stream::Error)
                                              .isTerminal();
     if (!line.verify.empty()) {
-        const auto archive = drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, line.verify));
+        const auto archive =
+            drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, line.verify));
         if (!archive) return usageError("no drive holds " + line.verify);
         stowbin::cli::ConsoleHost host(std::move(options));
         return verify(host, drives, *archive);

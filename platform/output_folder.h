@@ -68,6 +68,7 @@ private:
     explicit OutputFolder(NativeHandle handle) : m_fd(handle) {}
     RawFile adoptCreated(const std::string& name, NativeHandle handle) const;
     NativeHandle m_fd = kNoHandle;
+    NativeHandle m_lock = kNoHandle;  // the lock's own handle, where the system needs one
 };
 
 }  // namespace stowbin::platform

@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-cmake --preset release >/dev/null
+bash scripts/setup.sh run
+# Only the programs: no tests and no benchmarks.
+cmake --preset release -DSTOWBIN_BUILD_TESTS=OFF -DSTOWBIN_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset release -j "$(nproc)"
 
 window=build/release/window/stowbin

@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Stowbin needs to build, test and run, if any
-# is missing. Uses sudo only when not running as root.
+# Installs the Debian packages Stowbin needs, if any is missing. Uses sudo
+# only when not running as root.
+#   setup.sh run   what building and running the programs needs
+#   setup.sh test  that, and every tool the tests use, the Windows cross
+#                  build and Wine included
 set -euo pipefail
 
-packages=(
+run_packages=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libcli11-dev
+    libcli11-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
     xvfb xauth
+)
+test_packages=(
+    libgtest-dev googletest
     util-linux coreutils
     clang clang-tidy libclang-rt-14-dev cppcheck valgrind
     desktop-file-utils appstream lintian dpkg-dev man-db
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
 )
+
+case "${1:-test}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

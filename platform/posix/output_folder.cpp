@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/file_error.h"
 
@@ -31,15 +32,14 @@ RawFile OutputFolder::adoptCreated(const std::string& name, NativeHandle fd) con
     throw FileError(error);
 }
 
-OutputFolder::OutputFolder(OutputFolder&& other) noexcept : m_fd(other.m_fd) {
-    other.m_fd = -1;
-}
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, kNoHandle)), m_lock(std::exchange(other.m_lock, kNoHandle)) {}
 
 OutputFolder& OutputFolder::operator=(OutputFolder&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0) ::close(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
+        m_fd = std::exchange(other.m_fd, kNoHandle);
+        m_lock = std::exchange(other.m_lock, kNoHandle);  // flock needs no handle of its own
     }
     return *this;
 }

@@ -1,17 +1,8 @@
-#include "platform/locale_text.h"
-
-#include <clocale>
 #include <cstdint>
 
-namespace stowbin::platform {
+#include "platform/locale_text.h"
 
-std::string DecimalSeparator() {
-    const std::lconv* conventions = std::localeconv();
-    if (conventions == nullptr || conventions->decimal_point == nullptr ||
-        conventions->decimal_point[0] == '\0')
-        return ".";
-    return conventions->decimal_point;
-}
+namespace stowbin::platform {
 
 namespace {
 
@@ -39,7 +30,7 @@ std::string utf8(std::uint32_t codePoint) {
 
 }  // namespace
 
-std::string AnsiCharacter(unsigned char value) {
+std::string Windows1252Character(unsigned char value) {
     if (value >= 0x80 && value <= 0x9F) return utf8(kHighControls[value - 0x80]);
     return utf8(value);
 }

@@ -1,0 +1,132 @@
+#include "platform/raw_file.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/file_error.h"
+#include "platform/win32/nt_files.h"
+#include "platform/win32/system_errors.h"
+#include "platform/win32/wide_text.h"
+
+namespace stowbin::platform {
+
+namespace {
+
+// One call moves at most this much, as ReadFile and WriteFile count in DWORDs.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+
+// Readers share everything, so that a source stays open to its owner for
+// writing, renaming and deleting while a run reads it.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+void closeHandle(NativeHandle handle) {
+    if (handle != kNoHandle) CloseHandle(win32::ToHandle(handle));
+}
+
+}  // namespace
+
+RawFile::RawFile(RawFile&& other) noexcept
+    : m_fd(other.m_fd), m_identity(other.m_identity), m_length(other.m_length) {
+    other.m_fd = kNoHandle;
+}
+
+RawFile& RawFile::operator=(RawFile&& other) noexcept {
+    if (this != &other) {
+        closeHandle(m_fd);
+        m_fd = other.m_fd;
+        m_identity = other.m_identity;
+        m_length = other.m_length;
+        other.m_fd = kNoHandle;
+    }
+    return *this;
+}
+
+RawFile::~RawFile() {
+    closeHandle(m_fd);
+}
+
+// A folder, a device or a pipe is refused as EINVAL: a folder by its
+// attributes before anything is opened, the rest by the type of what opened.
+RawFile RawFile::openRead(const std::string& nativePath) {
+    const std::wstring path = win32::ApiPath(nativePath);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) throw win32::LastFileError();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw FileError(EINVAL);
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw win32::LastFileError();
+    RawFile file(win32::FromHandle(handle), FileIdentity{});
+    if (GetFileType(handle) != FILE_TYPE_DISK) throw FileError(EINVAL);
+    const win32::OpenFileInfo info = win32::InfoOf(handle);
+    if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) throw FileError(EINVAL);
+    file.m_identity = info.identity;
+    file.m_length = info.size;
+    return file;
+}
+
+std::int64_t RawFile::currentSize() const {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(win32::ToHandle(m_fd), &size)) throw win32::LastFileError();
+    return size.QuadPart;
+}
+
+void RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset, std::size_t* done) const {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t got = 0;
+    if (done != nullptr) *done = 0;
+    while (got < size) {
+        const std::uint64_t at = static_cast<std::uint64_t>(offset) + got;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min(size - got, kMaxTransfer));
+        if (!ReadFile(win32::ToHandle(m_fd), out + got, want, &n, &position)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) throw FileError(EIO);
+            throw win32::LastFileError();
+        }
+        if (n == 0) throw FileError(EIO);
+        got += n;
+        if (done != nullptr) *done = got;
+    }
+}
+
+void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    if (done != nullptr) *done = 0;
+    while (size > 0) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min(size, kMaxTransfer));
+        if (!WriteFile(win32::ToHandle(m_fd), in, want, &n, nullptr)) throw win32::LastFileError();
+        if (n == 0) throw FileError(EIO);
+        in += n;
+        m_length += n;
+        size -= n;
+        if (done != nullptr) *done += n;
+    }
+}
+
+void RawFile::close() {
+    if (m_fd == kNoHandle) return;
+    const HANDLE handle = win32::ToHandle(m_fd);
+    m_fd = kNoHandle;
+    if (!CloseHandle(handle)) throw win32::LastFileError();
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {
+    // No access asked for, so that even a file nobody may read is known.
+    const HANDLE handle = CreateFileW(win32::ApiPath(nativePath).c_str(), 0, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<FileIdentity> identity;
+    try {
+        identity = win32::InfoOf(handle).identity;
+    } catch (const FileError&) {
+    }
+    CloseHandle(handle);
+    return identity;
+}
+
+}  // namespace stowbin::platform
