@@ -74,13 +74,13 @@ struct SplitLine {
 
 // A value option's value comes from "--dest=x" or the argument after
 // "--dest", whatever it looks like; only the last argument can lack one.
-std::variant<SplitLine, EarlyExit> splitArguments(int argc, const char* const* argv) {
+std::variant<SplitLine, EarlyExit> splitArguments(const std::vector<std::string>& arguments) {
     SplitLine line;
-    line.rest.emplace_back(argc > 0 ? argv[0] : "stowbin-cli");
+    line.rest.emplace_back(arguments.empty() ? "stowbin-cli" : arguments[0]);
     const OptionRecognizer recognizer;
     bool filesOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
         if (filesOnly || !(arg == "--" || recognizer.isOption(arg))) {
             line.files.push_back(arg);
             continue;
@@ -93,8 +93,8 @@ std::variant<SplitLine, EarlyExit> splitArguments(int argc, const char* const* a
         for (std::size_t o = 0; o < std::size(kValueOptions) && !taken; ++o) {
             const std::string name = kValueOptions[o].name;
             if (arg == name) {
-                if (i + 1 == argc) return usageError(name + " needs a value");
-                line.values[o].emplace_back(argv[++i]);
+                if (i + 1 == arguments.size()) return usageError(name + " needs a value");
+                line.values[o].push_back(arguments[++i]);
                 taken = true;
             } else if (arg.starts_with(name + "=")) {
                 if (arg.size() == name.size() + 1) return emptyValue(kValueOptions[o]);
@@ -109,8 +109,8 @@ std::variant<SplitLine, EarlyExit> splitArguments(int argc, const char* const* a
 
 }  // namespace
 
-std::variant<CommandLine, EarlyExit> ParseCommandLine(int argc, const char* const* argv) {
-    auto split = splitArguments(argc, argv);
+std::variant<CommandLine, EarlyExit> ParseCommandLine(const std::vector<std::string>& arguments) {
+    auto split = splitArguments(arguments);
     if (const auto* early = std::get_if<EarlyExit>(&split)) return *early;
     SplitLine& given = std::get<SplitLine>(split);
 

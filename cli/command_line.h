@@ -25,9 +25,9 @@ struct EarlyExit {
     int status;
 };
 
-// Parses argv. A usage error's text is one line naming the problem, then
-// the usage text.
-std::variant<CommandLine, EarlyExit> ParseCommandLine(int argc, const char* const* argv);
+// Parses the arguments, argv[0] first. A usage error's text is one line
+// naming the problem, then the usage text.
+std::variant<CommandLine, EarlyExit> ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of a usage error about `problem`.
 std::string UsageErrorText(const std::string& problem);

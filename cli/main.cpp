@@ -12,6 +12,7 @@
 #include "cli/file_list.h"
 #include "engine/mod_main.h"
 #include "engine/verify.h"
+#include "platform/arguments.h"
 #include "platform/console_output.h"
 #include "platform/drives.h"
 #include "platform/file_error.h"
@@ -95,7 +96,8 @@ int main(int argc, char** argv) try {
     const stowbin::platform::DriveTable drives = stowbin::platform::DriveTable::fromSystem();
     const std::string workingFolder = stowbin::platform::WorkingFolder();
 
-    auto parsed = stowbin::cli::ParseCommandLine(argc, argv);
+    auto parsed =
+        stowbin::cli::ParseCommandLine(stowbin::platform::CommandLineArguments(argc, argv));
     if (const auto* early = std::get_if<stowbin::cli::EarlyExit>(&parsed)) {
         if (early->status == 0) return showText(early->text, outputClosed);
         std::fputs(early->text.c_str(), stderr);

@@ -1,7 +1,8 @@
 #include "platform/arguments.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
 #include "platform/win32/wide_text.h"
 

@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::size_t kMaxWrite = std::size_t{1} << 20;
 
-bool isConsole(NativeHandle handle) {
+bool isConsole(HANDLE handle) {
     DWORD mode = 0;
-    return GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) != 0;
+    return GetConsoleMode(handle, &mode) != 0;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void ConsoleOutput::write(std::string_view text) {
         m_error = EBADF;
         return;
     }
-    if (isConsole(reinterpret_cast<NativeHandle>(handle))) {
+    if (isConsole(handle)) {
         const std::wstring wide = win32::Wide(text);
         DWORD written = 0;
         if (!WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
@@ -55,7 +55,7 @@ void ConsoleOutput::write(std::string_view text) {
 }
 
 bool ConsoleOutput::isTerminal() const {
-    return isConsole(reinterpret_cast<NativeHandle>(GetStdHandle(static_cast<DWORD>(m_fd))));
+    return isConsole(GetStdHandle(static_cast<DWORD>(m_fd)));
 }
 
 }  // namespace stowbin::platform

@@ -1,10 +1,10 @@
 // A temporary folder for one test, removed with everything in it.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -12,11 +12,16 @@ namespace stowbin::test {
 
 class TempDir {
 public:
+    // A new folder under the system's temporary folder; creating it fails
+    // rather than reuses a folder that is there already.
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "stowbin-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
+        std::random_device seed;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const auto name = base / ("stowbin-test-" + std::to_string(seed()));
+            if (std::filesystem::create_directory(name)) m_path = name.string();
+        }
+        if (m_path.empty()) throw std::runtime_error("cannot create a temporary folder");
     }
     ~TempDir() {
         std::error_code ignored;
