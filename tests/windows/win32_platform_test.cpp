@@ -244,6 +244,17 @@ TEST(LockHolder, DISABLED_HoldsTheFolderLock) {
     Sleep(60000);
 }
 
+// The child side of the console program's test of a source held shut by
+// its owner: opens the file sharing nothing until killed.
+TEST(FileHolder, DISABLED_HoldsTheFileShut) {
+    const char* path = std::getenv("STOWBIN_HOLD_FILE");
+    ASSERT_NE(path, nullptr);
+    const Handle held(openWith(path, GENERIC_READ, 0, OPEN_EXISTING));
+    ASSERT_TRUE(held.valid());
+    std::ofstream(std::string(path) + ".held").put('1');
+    Sleep(60000);
+}
+
 std::wstring ownPath() {
     std::wstring path(MAX_PATH, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# stowbin-cli.exe under Wine where the system gets in the way: a source its
+# owner holds shut, a second run in a folder, a drive with no medium, and
+# Ctrl+C while the run waits on its log. Each must end as on Linux: the
+# same words, the same status, nothing left behind.
+set -uo pipefail
+wine_run=$1 windows_cli=$2 platform_tests=$3 linux_cli=$4
+
+work=$(mktemp -d /tmp/stowbin-errors-XXXXXX)
+holder=""
+cleanup() {
+    [ -n "$holder" ] && kill "$holder" 2>/dev/null
+    exec 7<&- 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+windows() { echo "Z:${1//\//\\}"; }
+failed=0
+expect() {  # description, then a command that must succeed
+    local what=$1; shift
+    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failed=1; fi
+}
+# Starts one of the platform tests' holders and waits until it holds.
+hold() {  # holder test, variable, path
+    env "$2=$(windows "$3")" "$wine_run" "$platform_tests" --gtest_also_run_disabled_tests \
+        --gtest_filter="$1" >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 100); do [ -e "$4" ] && return 0; sleep 0.1; done
+    echo "the holder never held $3"; return 1
+}
+release() { kill "$holder"; wait "$holder" 2>/dev/null; holder=""; }
+
+echo "some text" > "$work/a.txt"
+echo "held shut" > "$work/held.txt"
+mkdir "$work/out" "$work/alone"
+
+# A source its owner holds shut is skipped as one that cannot be opened.
+hold FileHolder.DISABLED_HoldsTheFileShut STOWBIN_HOLD_FILE "$work/held.txt" "$work/held.txt.held"
+"$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/out")" \
+    "$(windows "$work/a.txt")" "$(windows "$work/held.txt")" >"$work/held.log" 2>/dev/null
+status=$?
+release
+"$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/alone")" "$(windows "$work/a.txt")" \
+    >/dev/null 2>&1
+expect "a source held shut: status 0" [ "$status" = 0 ]
+expect "a source held shut: logged as not opened" \
+    grep -qF "Couldn't open '$(windows "$work/held.txt" | sed 's/^Z/z/')'" "$work/held.log"
+expect "a source held shut: the archive codes the other file" \
+    cmp -s "$work/out/backup.bup" "$work/alone/backup.bup"
+
+# A second run in a folder ends at once, in the Linux program's words.
+rm -f "$work/out/backup.bup"
+hold LockHolder.DISABLED_HoldsTheFolderLock STOWBIN_LOCK_FOLDER "$work/out" "$work/out/held"
+"$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/out")" "$(windows "$work/a.txt")" \
+    >"$work/second.log" 2>"$work/second.err"
+status=$?
+release
+rm -f "$work/out/held"
+mkdir "$work/linux"
+flock "$work/linux" "$linux_cli" --raw-log --dest "$work/linux" "$work/a.txt" \
+    >"$work/linux.log" 2>"$work/linux.err"
+sed -i "s|linux|out|g" "$work/linux.log" "$work/linux.err"
+expect "a second run: status 1" [ "$status" = 1 ]
+expect "a second run: the Linux program's words" \
+    cmp -s "$work/second.log" "$work/linux.log"
+expect "a second run: the Linux program's message" cmp -s "$work/second.err" "$work/linux.err"
+expect "a second run: nothing written" [ -z "$(ls -A "$work/out")" ]
+
+# A drive whose medium is missing.
+"$wine_run" "$windows_cli" --dest 'Q:\' "$(windows "$work/a.txt")" >/dev/null 2>"$work/q.err"
+status=$?
+expect "a drive with no medium: status 1" [ "$status" = 1 ]
+expect "a drive with no medium: said so" \
+    grep -qF "couldn't create 'q:\\backup.bup_tmp': No such file or directory" "$work/q.err"
+
+# Ctrl+C while the run waits on a log nobody reads yet: once the log is
+# read, the run has stopped, deleted its files and left the old archive.
+for i in $(seq 6000); do echo "file $i"; done | split -l 1 - "$work/many."
+ls "$work"/many.* | while read -r f; do windows "$f"; done >"$work/list"
+echo "the old archive" >"$work/out/backup.bup"
+mkfifo "$work/log"
+exec 7<>"$work/log"
+"$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/out")" \
+    --files-from "$(windows "$work/list")" >"$work/log" 2>"$work/stop.err" &
+run=$!
+for _ in $(seq 100); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
+sleep 1
+pkill -INT -f "stowbin-cli.exe --raw-log --dest $(windows "$work/out" | sed 's/\\/\\\\/g')"
+cat "$work/log" >"$work/stop.log" 7<&- &
+reader=$!
+wait "$run"
+status=$?
+exec 7<&-
+wait "$reader"
+expect "Ctrl+C: status 130" [ "$status" = 130 ]
+# The log falls silent once the run is asked to stop, as on Linux.
+expect "Ctrl+C: no success claimed" \
+    bash -c '! grep -q "Archiving complete" "$0" "$1"' "$work/stop.log" "$work/stop.err"
+expect "Ctrl+C: the old archive stays" [ "$(cat "$work/out/backup.bup")" = "the old archive" ]
+expect "Ctrl+C: nothing else left" [ "$(ls -A "$work/out")" = "backup.bup" ]
+exit $failed
