@@ -139,7 +139,7 @@ int main(int argc, char** argv) try {
 
     const std::string& destination = line.destination;
     const auto folder = destination.empty()
-                            ? drives.toPlatform(drives.find('c')->root)
+                            ? drives.toPlatform(stowbin::platform::HomeFolder())
                             : drives.toPlatform(destinationFolder(workingFolder, destination));
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;

@@ -25,6 +25,11 @@ std::string NativeRoot(std::string_view path);
 // The working folder as an absolute native path; empty when it has none.
 std::string WorkingFolder();
 
+// The user's home folder as a native path, where an archive goes unless
+// told otherwise: $HOME (else the account's) on Linux, the user's profile
+// folder on Windows.
+std::string HomeFolder();
+
 // A native path made absolute against the working folder read by
 // WorkingFolder, naming the file the system opens for the same text, with
 // each ".." resolved where the system resolves it (see KernelPath). A

@@ -2,7 +2,9 @@
 # Installs what is missing, builds, and runs every test: first the debug
 # build with GCC, then the same build with Clang, then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the engine's and the
-# console program's under ThreadSanitizer. Warnings are errors in each.
+# console program's under ThreadSanitizer, and last the Windows programs,
+# cross-built with mingw-w64 and tested under Wine against the Linux ones.
+# Warnings are errors in each. Each stage's time is printed as it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,10 +12,12 @@ bash scripts/setup.sh test
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-for preset in dev clang asan tsan; do
+for preset in dev clang asan tsan windows; do
+    started=$SECONDS
     echo "== $preset build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "== $preset tests"
     ctest --preset "$preset" -j "$jobs"
+    echo "== $preset took $((SECONDS - started)) s"
 done

@@ -7,18 +7,19 @@
 #include <sstream>
 
 #include "platform/drives.h"
+#include "platform/paths.h"
 
 namespace stowbin::platform {
 
-namespace {
-
-std::string homeDirectory() {
+std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
     if (const passwd* account = getpwuid(getuid());
         account != nullptr && account->pw_dir != nullptr)
         return account->pw_dir;
     return "/";
 }
+
+namespace {
 
 std::string withoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -51,7 +52,7 @@ bool isVolumeMountPoint(const std::string& path) {
 }  // namespace
 
 DriveTable DriveTable::fromSystem() {
-    std::vector<Drive> table{{'c', homeDirectory()}};
+    std::vector<Drive> table{{'c', HomeFolder()}};
 
     std::vector<std::string> volumes;
     std::ifstream mounts("/proc/mounts");

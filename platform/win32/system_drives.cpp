@@ -1,8 +1,17 @@
 #include <windows.h>
 
 #include "platform/drives.h"
+#include "platform/paths.h"
+#include "platform/win32/wide_text.h"
 
 namespace stowbin::platform {
+
+std::string HomeFolder() {
+    wchar_t profile[32768];
+    const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", profile, 32768);
+    if (length == 0 || length >= 32768) return "C:\\";
+    return win32::Narrow(std::wstring_view(profile, length));
+}
 
 // Every letter the system lists, in order, with its root as the system
 // writes it ("C:\").
