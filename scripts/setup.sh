@@ -17,7 +17,7 @@ test_packages=(
     util-linux coreutils
     clang clang-tidy libclang-rt-14-dev cppcheck valgrind
     desktop-file-utils appstream lintian dpkg-dev man-db
-    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis
 )
 
 case "${1:-test}" in
