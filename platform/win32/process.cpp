@@ -7,16 +7,37 @@
 
 namespace stowbin::platform {
 
+namespace {
+
+// A standard handle the program was started without: none at all, or one
+// that names nothing open.
+bool missing(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return true;
+    SetLastError(NO_ERROR);
+    return GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR;
+}
+
+}  // namespace
+
 // Handles are not numbered as descriptors are, so a missing standard handle
-// cannot be taken by a file opened later; only the system's "insert a
-// disk" box is kept from stopping a run on a drive with no medium.
+// cannot be taken by a file opened later; it becomes the NUL device, as on
+// Linux /dev/null stands in, so that a run started without one ends as
+// there. The system's "insert a disk" box is kept from stopping a run on a
+// drive with no medium.
 void PrepareProcess() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        if (!missing(which)) continue;
+        const HANDLE nul =
+            CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (nul != INVALID_HANDLE_VALUE) SetStdHandle(which, nul);
+    }
 }
 
 bool StandardOutputClosed() {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    return output == nullptr || output == INVALID_HANDLE_VALUE;
+    return missing(STD_OUTPUT_HANDLE);
 }
 
 // Writing to a pipe whose reader has gone fails with ERROR_NO_DATA; nothing

@@ -301,6 +301,38 @@ TEST(Win32OutputFolder, LockIsHeldOnceAndDiesWithItsHolder) {
     EXPECT_TRUE(OutputFolder::open(dir.path()).tryLock());
 }
 
+// A console program started without a standard output runs as on Linux,
+// where /dev/null stands in: the archive is written and the status is 0;
+// only a text that is all it has to say fails for want of an output.
+TEST(Win32Process, ProgramStartedWithoutStandardOutputRunsAsOnLinux) {
+    const TempDir dir;
+    const std::string source = dir.write("a.txt", "some text");
+    const auto run = [](std::wstring command) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = nullptr;
+        startup.hStdError = nullptr;
+        PROCESS_INFORMATION child{};
+        const std::wstring program = win32::Wide(STOWBIN_CLI_EXE);
+        if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                            DETACHED_PROCESS, nullptr, nullptr, &startup, &child))
+            return DWORD{0xFFFFFFFF};
+        const Handle process(child.hProcess);
+        const Handle thread(child.hThread);
+        WaitForSingleObject(child.hProcess, INFINITE);
+        DWORD status = 0xFFFFFFFF;
+        GetExitCodeProcess(child.hProcess, &status);
+        return status;
+    };
+    EXPECT_EQ(run(L"stowbin-cli.exe --dest \"" + win32::Wide(dir.path()) + L"\" \"" +
+                  win32::Wide(source) + L"\""),
+              0U);
+    EXPECT_TRUE(dir.exists("backup.bup"));
+    EXPECT_EQ(run(L"stowbin-cli.exe --version"), 1U);
+}
+
 // The table the program carries agrees with the system's own conversion.
 TEST(Win32LocaleText, CharactersFollowTheAnsiCodePage) {
     ASSERT_EQ(GetACP(), 1252U) << "Wine's default code page";
