@@ -50,13 +50,18 @@ private:
 
 // A named mutex may be taken again by the thread that holds it, so the
 // folders this process has locked are also kept here, and a second lock of
-// one of them is refused as another process's would be.
+// one of them is refused as another process's would be. Each is kept with
+// its mutex, by which it is forgotten again.
+struct HeldLock {
+    NativeHandle mutex;
+    FileIdentity folder;
+};
 std::mutex g_lockedGuard;
-std::vector<FileIdentity> g_locked;
+std::vector<HeldLock> g_locked;
 
-void forgetLock(const FileIdentity& folder) {
+void forgetLock(NativeHandle mutex) {
     const std::lock_guard<std::mutex> guard(g_lockedGuard);
-    g_locked.erase(std::remove(g_locked.begin(), g_locked.end(), folder), g_locked.end());
+    std::erase_if(g_locked, [mutex](const HeldLock& held) { return held.mutex == mutex; });
 }
 
 // A name no user would pick, for a file that is to have none.
@@ -69,10 +74,7 @@ std::string unnamedFileName() {
 // Releases the lock, then closes the folder.
 void release(NativeHandle& folder, NativeHandle& lock) {
     if (lock != kNoHandle) {
-        try {
-            forgetLock(win32::InfoOf(win32::ToHandle(folder)).identity);
-        } catch (const FileError&) {
-        }
+        forgetLock(lock);
         ReleaseMutex(win32::ToHandle(lock));
         CloseHandle(win32::ToHandle(lock));
     }
@@ -137,7 +139,9 @@ bool OutputFolder::tryLock() {
     const std::wstring name = L"Global\\stowbin-folder-" + std::to_wstring(folder.device) + L"-" +
                               std::to_wstring(folder.inode);
     const std::lock_guard<std::mutex> guard(g_lockedGuard);
-    if (std::find(g_locked.begin(), g_locked.end(), folder) != g_locked.end()) return false;
+    if (std::any_of(g_locked.begin(), g_locked.end(),
+                    [&](const HeldLock& held) { return held.folder == folder; }))
+        return false;
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     // A system that cannot make the lock is not refused, as on a file
     // system that cannot lock.
@@ -148,7 +152,7 @@ bool OutputFolder::tryLock() {
         return waited != WAIT_TIMEOUT;
     }
     m_lock = win32::FromHandle(mutex);
-    g_locked.push_back(folder);
+    g_locked.push_back({m_lock, folder});
     return true;
 }
 

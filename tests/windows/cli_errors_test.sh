@@ -5,6 +5,7 @@
 # same words, the same status, nothing left behind.
 set -uo pipefail
 wine_run=$1 windows_cli=$2 platform_tests=$3 linux_cli=$4
+source "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d /tmp/stowbin-errors-XXXXXX)
 holder=""
@@ -14,14 +15,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-windows() { echo "Z:${1//\//\\}"; }
-failed=0
-expect() {  # description, then a command that must succeed
-    local what=$1; shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failed=1; fi
-}
 # Starts one of the platform tests' holders and waits until it holds.
-hold() {  # holder test, variable, path
+hold() {  # holder test, its variable, the path it holds, the file it makes once it holds
     env "$2=$(windows "$3")" "$wine_run" "$platform_tests" --gtest_also_run_disabled_tests \
         --gtest_filter="$1" >/dev/null 2>&1 &
     holder=$!
@@ -73,29 +68,47 @@ expect "a drive with no medium: status 1" [ "$status" = 1 ]
 expect "a drive with no medium: said so" \
     grep -qF "couldn't create 'q:\\backup.bup_tmp': No such file or directory" "$work/q.err"
 
-# Ctrl+C while the run waits on a log nobody reads yet: once the log is
-# read, the run has stopped, deleted its files and left the old archive.
+# A run stopped by a signal while it waits on a log nobody reads yet; the
+# log is read once the signal is sent. Sets `status` to the run's.
 for i in $(seq 6000); do echo "file $i"; done | split -l 1 - "$work/many."
 ls "$work"/many.* | while read -r f; do windows "$f"; done >"$work/list"
-echo "the old archive" >"$work/out/backup.bup"
 mkfifo "$work/log"
-exec 7<>"$work/log"
-"$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/out")" \
-    --files-from "$(windows "$work/list")" >"$work/log" 2>"$work/stop.err" &
-run=$!
-for _ in $(seq 100); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
-sleep 1
-pkill -INT -f "stowbin-cli.exe --raw-log --dest $(windows "$work/out" | sed 's/\\/\\\\/g')"
-cat "$work/log" >"$work/stop.log" 7<&- &
-reader=$!
-wait "$run"
-status=$?
-exec 7<&-
-wait "$reader"
+stop_mid_run() {  # signal
+    exec 7<>"$work/log"
+    "$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/out")" \
+        --files-from "$(windows "$work/list")" >"$work/log" 2>"$work/stop.err" &
+    local run=$!
+    for _ in $(seq 100); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
+    sleep 1
+    pkill "-$1" -f "stowbin-cli.exe --raw-log --dest $(windows "$work/out" | sed 's/\\/\\\\/g')"
+    cat "$work/log" >"$work/stop.log" 7<&- &
+    local reader=$!
+    wait "$run" 2>/dev/null
+    status=$?
+    exec 7<&-
+    wait "$reader"
+}
+
+# Ctrl+C: once the log is read, the run has stopped, deleted its files and
+# left the old archive.
+echo "the old archive" >"$work/out/backup.bup"
+stop_mid_run INT
 expect "Ctrl+C: status 130" [ "$status" = 130 ]
 # The log falls silent once the run is asked to stop, as on Linux.
 expect "Ctrl+C: no success claimed" \
     bash -c '! grep -q "Archiving complete" "$0" "$1"' "$work/stop.log" "$work/stop.err"
 expect "Ctrl+C: the old archive stays" [ "$(cat "$work/out/backup.bup")" = "the old archive" ]
 expect "Ctrl+C: nothing else left" [ "$(ls -A "$work/out")" = "backup.bup" ]
+
+# Killed outright, the run can clean up nothing: it leaves at most its
+# staging file, which the next run removes, and the old archive.
+stop_mid_run KILL
+expect "killed: it was killed" [ "$status" = 137 ]
+expect "killed: the old archive stays" [ "$(cat "$work/out/backup.bup")" = "the old archive" ]
+expect "killed: at most the staging file left" \
+    bash -c '[ -z "$(ls -A "$0" | grep -vx -e backup.bup -e backup.bup_tmp)" ]' "$work/out"
+"$wine_run" "$windows_cli" --dest "$(windows "$work/out")" "$(windows "$work/a.txt")" \
+    >/dev/null 2>&1
+expect "killed: the next run completes" cmp -s "$work/out/backup.bup" "$work/alone/backup.bup"
+expect "killed: the next run leaves only its archive" [ "$(ls -A "$work/out")" = "backup.bup" ]
 exit $failed

@@ -5,6 +5,7 @@
 # form (Z:\... and /...), and both show it as the same drive path.
 set -uo pipefail
 wine_run=$1 windows_cli=$2 linux_cli=$3
+source "$(dirname "$0")/lib.sh"
 [ -x "$linux_cli" ] || { echo "no Linux stowbin-cli at $linux_cli"; exit 1; }
 
 work=$(mktemp -d /tmp/stowbin-cross-XXXXXX)
@@ -19,9 +20,6 @@ head -c 4194304 /dev/urandom | tr '\200-\377' '\000' > "$work/in/binary.bin"
 printf 'caf\xc3\xa9 \xe2\x82\xac stra\xc3\x9fe\n' > "$work/in/café €uro Straße.txt"
 printf 'not in code page 1252\n' > "$work/in/日本語 Ωμέγα.txt"
 
-windows() { echo "Z:${1//\//\\}"; }
-
-failed=0
 check() {
     local name=$1; shift
     local files=("$@") wfiles=() f

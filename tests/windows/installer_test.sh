@@ -3,14 +3,10 @@
 # and uninstalls it: nothing of it may stay behind, files or registry.
 set -uo pipefail
 wine_run=$1 installer=$2
+source "$(dirname "$0")/lib.sh"
 prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run")
 installed="$prefix/drive_c/Program Files/Stowbin"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stowbin'
-failed=0
-expect() {  # description, then a command that must succeed
-    local what=$1; shift
-    if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failed=1; fi
-}
 registered() { "$wine_run" reg query "$key" /v DisplayName >/dev/null 2>&1; }
 
 rm -rf "$installed"

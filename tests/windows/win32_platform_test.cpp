@@ -244,6 +244,18 @@ TEST(LockHolder, DISABLED_HoldsTheFolderLock) {
     Sleep(60000);
 }
 
+// The child side of the killed-writer test: writes a file that has no name
+// yet until killed.
+TEST(UnnamedWriter, DISABLED_WritesAnUnnamedFile) {
+    const char* folderPath = std::getenv("STOWBIN_UNNAMED_FOLDER");
+    ASSERT_NE(folderPath, nullptr);
+    OutputFolder folder = OutputFolder::open(folderPath);
+    RawFile unnamed = folder.createUnnamed();
+    unnamed.writeAll("half an archive", 15);
+    std::ofstream(std::string(folderPath) + "\\writing").put('1');
+    Sleep(60000);
+}
+
 // The child side of the console program's test of a source held shut by
 // its owner: opens the file sharing nothing until killed.
 TEST(FileHolder, DISABLED_HoldsTheFileShut) {
@@ -274,6 +286,30 @@ PROCESS_INFORMATION startChild(const std::wstring& test) {
     return child;
 }
 
+// Waits a while for a child to make the file that says it is ready.
+bool appears(const TempDir& dir, const std::string& name) {
+    for (int waited = 0; waited < 400 && !dir.exists(name); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return dir.exists(name);
+}
+
+// A process killed while it writes a file that has no name yet leaves
+// nothing of it: the system deletes it with the last handle.
+TEST(Win32OutputFolder, UnnamedFileOfAKilledProcessIsDeleted) {
+    const TempDir dir;
+    SetEnvironmentVariableW(L"STOWBIN_UNNAMED_FOLDER", win32::Wide(dir.path()).c_str());
+    const PROCESS_INFORMATION child = startChild(L"UnnamedWriter.DISABLED_WritesAnUnnamedFile");
+    ASSERT_NE(child.hProcess, nullptr);
+    const Handle process(child.hProcess);
+    const Handle thread(child.hThread);
+    ASSERT_TRUE(appears(dir, "writing")) << "the child never wrote";
+    EXPECT_EQ(ListFolder(dir.path()).files.size(), 2U);
+
+    TerminateProcess(child.hProcess, 9);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    EXPECT_EQ(ListFolder(dir.path()).files, std::vector<std::string>{"writing"});
+}
+
 // Another process's lock refuses this one, and dies with that process
 // however it ends; in one process a folder is locked once.
 TEST(Win32OutputFolder, LockIsHeldOnceAndDiesWithItsHolder) {
@@ -291,9 +327,7 @@ TEST(Win32OutputFolder, LockIsHeldOnceAndDiesWithItsHolder) {
     ASSERT_NE(child.hProcess, nullptr);
     const Handle process(child.hProcess);
     const Handle thread(child.hThread);
-    for (int waited = 0; waited < 400 && !dir.exists("held"); ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(dir.exists("held")) << "the child never took the lock";
+    ASSERT_TRUE(appears(dir, "held")) << "the child never took the lock";
 
     EXPECT_FALSE(OutputFolder::open(dir.path()).tryLock());
     TerminateProcess(child.hProcess, 9);
