@@ -1,94 +1,81 @@
-// The window: its events wired to their handlers, and the Load event.
+// The Qt window: its controls made, their events wired to the form's
+// handlers, and the window's own events.
 #include "window/frm_main.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
-#include <cstdlib>
-
-#include "window/controls/control_error.h"
 
 namespace stowbin::window {
-namespace {
-
-constexpr std::string_view kAppCaption = "Varnek & Dorsk's Stowbin";
-
-}  // namespace
-
-std::string PageCaption(std::int16_t page) {
-    std::string caption(kAppCaption);
-    if (page > 0) caption += " - Step " + std::to_string(page) + " of " + "2";
-    return caption;
-}
 
 frmMain::frmMain(platform::DriveTable drives, MessageService& messages, QWidget* parent)
     : QWidget(parent),
       m_drives(std::move(drives)),
       m_messages(messages),
-      m_endProgram([](int status) { std::_Exit(status); }),
-      m_pump([this] { applyProgressCaptions(); }),
-      m_sourceChain{nullptr, nullptr, nullptr, LastSourceDrive},
-      m_backupChain{nullptr, nullptr, nullptr, LastBackupDrive} {
+      m_form(m_drives, makeControls(), *this) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString::fromUtf8(kAppCaption.data(), kAppCaption.size()));
     setAccessibleName(QStringLiteral("Stowbin backup wizard"));
-    ui.setupUi(this, m_drives);
-    m_sourceChain.drive = ui.drvDrives;
-    m_sourceChain.folders = ui.dirDirectories;
-    m_sourceChain.files = ui.fleFiles;
-    m_backupChain.drive = ui.drvBackupDrives;
-    m_backupChain.folders = ui.dirBackupDirectories;
     connectEvents();
-    Form_Load();
+    m_form.Form_Load();
 }
 
 frmMain::~frmMain() = default;
 
-void frmMain::connectEvents() {
-    connect(ui.cmdNext, &QPushButton::clicked, this, &frmMain::cmdNextClick);
-    connect(ui.cmdBack, &QPushButton::clicked, this, &frmMain::cmdBackClick);
-    connect(ui.cmdExit, &QPushButton::clicked, this, &frmMain::cmdExitClick);
-    connect(ui.drvDrives, &DriveList::Change, this, [this] { driveChange(m_sourceChain); });
-    connect(ui.drvBackupDrives, &DriveList::Change, this, [this] { driveChange(m_backupChain); });
-    connect(ui.dirDirectories, &FolderList::Change, this, &frmMain::dirDirectoriesChange);
-    connect(ui.cmdAdd, &QPushButton::clicked, this, &frmMain::cmdAddClick);
-    connect(ui.fleFiles, &FileList::DblClick, this, &frmMain::fleFilesDblClick);
-    connect(ui.cmdRemove, &QPushButton::clicked, this, &frmMain::cmdRemoveClick);
-    connect(ui.lstFiles, &SortedListBox::DblClick, this, &frmMain::lstFilesDblClick);
-
-    auto tooManyFolders = [this] {
-        message("This folder holds more than 32767 folders. Only the first 32767 are listed.",
-                "Too many folders", MessageIcon::Exclamation);
-    };
-    connect(ui.dirDirectories, &FolderList::tooManyEntries, this, tooManyFolders);
-    connect(ui.dirBackupDirectories, &FolderList::tooManyEntries, this, tooManyFolders);
-    connect(ui.fleFiles, &FileList::tooManyEntries, this, [this] {
-        message("This folder holds more than 32767 files. Only the first 32767 are listed.",
-                "Too many files", MessageIcon::Exclamation);
-    });
+// The controls are made before the form that handles their events.
+form::FormControls frmMain::makeControls() {
+    ui.setupUi(this, m_drives);
+    form::FormControls controls;
+    controls.cmdNext = ui.cmdNext;
+    controls.cmdBack = ui.cmdBack;
+    for (std::size_t i = 0; i < ui.conMain.size(); ++i) controls.conMain[i] = ui.conMain[i];
+    controls.drvDrives = ui.drvDrives;
+    controls.fleFiles = ui.fleFiles;
+    controls.dirDirectories = ui.dirDirectories;
+    controls.lstFiles = ui.lstFiles;
+    controls.drvBackupDrives = ui.drvBackupDrives;
+    controls.dirBackupDirectories = ui.dirBackupDirectories;
+    controls.txtFileName = ui.txtFileName;
+    controls.lblCurrentFileProgressH = ui.lblCurrentFileProgressH;
+    controls.lblCurrentFileProgress = ui.lblCurrentFileProgress;
+    controls.lblCurrentFileProgressP = ui.lblCurrentFileProgressP;
+    controls.txtStatus = ui.txtStatus;
+    return controls;
 }
 
-void frmMain::Form_Load() {
-    setWindowTitle(QString::fromUtf8(kAppCaption.data(), kAppCaption.size()));
-    ui.cmdBack->setEnabled(false);
-    m_mod.CurrentPage = 0;
-    ui.conMain[0]->show();
-    // A drive c that cannot be read has been reported and replaced by the
-    // drive-change handler already; the lists then stay on that drive.
-    ui.drvDrives->setDrive("c");
-    try {
-        ui.dirDirectories->setPath("c:\\");
-        ui.dirDirectories->setListIndex(-1);
-        ui.fleFiles->setPath("c:\\");
-    } catch (const ControlError&) {
+void frmMain::connectEvents() {
+    form::FrmMainForm* form = &m_form;
+    connect(ui.cmdNext, &QPushButton::clicked, this, [form] { form->cmdNextClick(); });
+    connect(ui.cmdBack, &QPushButton::clicked, this, [form] { form->cmdBackClick(); });
+    connect(ui.cmdExit, &QPushButton::clicked, this, [form] { form->cmdExitClick(); });
+    connect(ui.drvDrives, &DriveList::Change, this, [form] { form->drvDrivesChange(); });
+    connect(ui.drvBackupDrives, &DriveList::Change, this,
+            [form] { form->drvBackupDrivesChange(); });
+    connect(ui.dirDirectories, &FolderList::Change, this, [form] { form->dirDirectoriesChange(); });
+    connect(ui.cmdAdd, &QPushButton::clicked, this, [form] { form->cmdAddClick(); });
+    connect(ui.fleFiles, &FileList::DblClick, this, [form] { form->fleFilesDblClick(); });
+    connect(ui.cmdRemove, &QPushButton::clicked, this, [form] { form->cmdRemoveClick(); });
+    connect(ui.lstFiles, &SortedListBox::DblClick, this, [form] { form->lstFilesDblClick(); });
+    for (FolderList* folders : {ui.dirDirectories, ui.dirBackupDirectories}) {
+        connect(folders, &FolderList::tooManyEntries, this,
+                [form] { form->folderListTooManyEntries(); });
     }
-    ui.drvBackupDrives->setDrive("c");
-    try {
-        ui.dirBackupDirectories->setPath("c:\\");
-        ui.dirBackupDirectories->setListIndex(-1);
-    } catch (const ControlError&) {
-    }
-    ui.txtStatus->setText("");
-    m_mod.BackupTaken = false;
+    connect(ui.fleFiles, &FileList::tooManyEntries, this,
+            [form] { form->fileListTooManyEntries(); });
+}
+
+void frmMain::setWindowCaption(std::string_view caption) {
+    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+MessageAnswer frmMain::message(std::string_view prompt, std::string_view title, MessageIcon icon,
+                               MessageButtons buttons) {
+    return m_messages.show(
+        this, QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())),
+        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), icon, buttons);
+}
+
+void frmMain::pumpEvents() {
+    QCoreApplication::processEvents();
 }
 
 void frmMain::showEvent(QShowEvent* event) {
@@ -99,11 +86,29 @@ void frmMain::showEvent(QShowEvent* event) {
     }
 }
 
-MessageAnswer frmMain::message(std::string_view prompt, std::string_view title, MessageIcon icon,
-                               MessageButtons buttons) {
-    return m_messages.show(
-        this, QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())),
-        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), icon, buttons);
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (m_form.Form_QueryUnload() == form::CloseAnswer::Close) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// Enter presses the focused button, or else the default button while it can
+// be seen; the add handler itself refuses once the run has started.
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isEnabled() && focused->isVisible()) {
+            focused->click();
+            return;
+        }
+        if (ui.cmdAdd->isEnabled() && ui.cmdAdd->isVisible()) {
+            ui.cmdAdd->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace stowbin::window

@@ -5,13 +5,11 @@
 #include <QString>
 
 #include "engine/host.h"
+#include "window/form/message_box.h"
 
 class QWidget;
 
 namespace stowbin::window {
-
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
 
 class MessageService {
 public:

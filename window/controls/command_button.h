@@ -6,16 +6,19 @@
 
 #include <QPushButton>
 #include <string>
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class CommandButton : public QPushButton {
+class CommandButton : public QPushButton, public QtControl<CommandButton, form::CommandButton> {
     Q_OBJECT
 public:
     explicit CommandButton(QWidget* parent = nullptr) : QPushButton(parent) {}
 
     std::string Caption() const { return text().toStdString(); }
-    void setCaption(const std::string& caption) { setText(QString::fromStdString(caption)); }
+    void setCaption(const std::string& caption) override { setText(QString::fromStdString(caption)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

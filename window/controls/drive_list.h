@@ -7,19 +7,22 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class DriveList : public QComboBox {
+class DriveList : public QComboBox, public QtControl<DriveList, form::DriveList> {
     Q_OBJECT
 public:
     explicit DriveList(const platform::DriveTable& drives, QWidget* parent = nullptr);
 
     // The whole entry text of the selected drive; empty while none is.
-    std::string Drive() const;
+    std::string Drive() const override;
     // Selects the drive named by the first character; a text that names no
     // drive of the table leaves the selection as it is.
-    void setDrive(const std::string& text);
+    void setDrive(const std::string& text) override;
 
 signals:
     void Change();

@@ -8,22 +8,26 @@
 #include <string>
 
 #include "platform/drives.h"
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class FileList : public QListWidget {
+class FileList : public QListWidget, public QtControl<FileList, form::FileList> {
     Q_OBJECT
 public:
     explicit FileList(const platform::DriveTable& drives, QWidget* parent = nullptr);
 
     const std::string& Path() const { return m_path; }
-    void setPath(const std::string& path);
+    void setPath(const std::string& path) override;
+    void Clear() override { clear(); }
 
-    std::int16_t ListCount() const { return static_cast<std::int16_t>(count()); }
-    std::string List(std::int16_t index) const;
-    std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
+    std::int16_t ListCount() const override { return static_cast<std::int16_t>(count()); }
+    std::string List(std::int16_t index) const override;
+    std::int16_t ListIndex() const override { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index) { setCurrentRow(index); }
-    bool Selected(std::int16_t index) const;
+    bool Selected(std::int16_t index) const override;
 
 signals:
     void DblClick();

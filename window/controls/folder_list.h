@@ -10,22 +10,26 @@
 #include <vector>
 
 #include "platform/drives.h"
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class FolderList : public QListWidget {
+class FolderList : public QListWidget, public QtControl<FolderList, form::FolderList> {
     Q_OBJECT
 public:
     explicit FolderList(const platform::DriveTable& drives, QWidget* parent = nullptr);
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const override { return m_path; }
     // Opens the folder. A drive that cannot be read raises ControlError 68,
     // a folder that cannot be listed raises the listing's error; either way
     // the list stays as it was.
-    void setPath(const std::string& path);
+    void setPath(const std::string& path) override;
 
     std::int16_t ListIndex() const;
-    void setListIndex(std::int16_t index);
+    void setListIndex(std::int16_t index) override;
+    void Clear() override { clear(); }
 
     // The folder an entry stands for.
     std::string entryPath(int row) const;

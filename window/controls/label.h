@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <string>
 #include <string_view>
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class Label : public QLabel {
+class Label : public QLabel, public QtControl<Label, form::Label> {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);
@@ -19,8 +22,8 @@ public:
     // Stores the caption at once but leaves the painted text alone until
     // applyCaption(): the progress captions change at every 1024-byte mark,
     // far more often than anyone could see.
-    void storeCaption(std::string_view caption);
-    void applyCaption();
+    void storeCaption(std::string_view caption) override;
+    void applyCaption() override;
 
     // Draws the caption in the grey of GreyText() instead of the window
     // text colour, kept in step with the palette the label inherits.

@@ -4,10 +4,13 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class PictureBox : public QWidget {
+class PictureBox : public QWidget, public QtControl<PictureBox, form::Control> {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent = nullptr);

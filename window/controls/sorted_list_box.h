@@ -10,17 +10,20 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class SortedListBox : public QListWidget {
+class SortedListBox : public QListWidget, public QtControl<SortedListBox, form::SortedListBox> {
     Q_OBJECT
 public:
     explicit SortedListBox(QWidget* parent = nullptr);
 
-    std::int16_t ListCount() const { return static_cast<std::int16_t>(m_entries.size()); }
+    std::int16_t ListCount() const override { return static_cast<std::int16_t>(m_entries.size()); }
     // An index outside the list gives the empty text.
-    const std::string& List(std::int16_t index) const {
+    const std::string& List(std::int16_t index) const override {
         static const std::string none;
         if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return none;
         return m_entries[static_cast<std::size_t>(index)];
@@ -38,15 +41,15 @@ public:
     // True if some entry is exactly the text, bytes and length, answered
     // from a hash of the entries: adding a large folder asks this once per
     // file, and a scan of the list each time would make that quadratic.
-    bool Contains(const std::string& text) const { return m_listed.count(text) != 0; }
-    std::int16_t ListIndex() const { return static_cast<std::int16_t>(currentRow()); }
+    bool Contains(const std::string& text) const override { return m_listed.count(text) != 0; }
+    std::int16_t ListIndex() const override { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index) { setCurrentRow(index); }
-    bool Selected(std::int16_t index) const;
+    bool Selected(std::int16_t index) const override;
 
     // Puts the entry at its sorted place. A full list takes no more entries
     // and answers false.
-    bool AddItem(const std::string& entry);
-    void RemoveItem(std::int16_t index);
+    bool AddItem(const std::string& entry) override;
+    void RemoveItem(std::int16_t index) override;
     // Empties the list; use this rather than clear(), which would leave the
     // entries' bytes behind.
     void Clear();

@@ -12,28 +12,31 @@
 #include <string_view>
 
 #include "platform/coarse_clock.h"
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class StatusPane : public QPlainTextEdit {
+class StatusPane : public QPlainTextEdit, public QtControl<StatusPane, form::StatusPane> {
     Q_OBJECT
 public:
     explicit StatusPane(QWidget* parent = nullptr);
 
     // The text as written, carriage returns and a path's bytes unchanged.
     const std::string& Text() const { return m_text; }
-    void setText(std::string_view text);
-    void appendText(std::string_view text);
+    void setText(std::string_view text) override;
+    void appendText(std::string_view text) override;
 
     std::int32_t SelStart();
     // A position at or beyond the end, or at or beyond 131072, puts the
     // caret at the end and shows it.
-    void setSelStart(std::int32_t position);
+    void setSelStart(std::int32_t position) override;
     // Paints the pane now, without waiting for pending events, unless it was
     // painted less than a frame ago: then the next pump paints it. A run
     // refreshes after every file, and with a repaint each time a folder of
     // small files spent most of its run painting what no screen showed.
-    void Refresh();
+    void Refresh() override;
 
 private:
     void schedulePending();

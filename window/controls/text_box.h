@@ -3,15 +3,18 @@
 
 #include <QLineEdit>
 #include <string>
+#include "window/controls/qt_control.h"
+#include "window/form/controls.h"
+
 
 namespace stowbin::window {
 
-class TextBox : public QLineEdit {
+class TextBox : public QLineEdit, public QtControl<TextBox, form::TextBox> {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr) : QLineEdit(parent) {}
 
-    std::string Text() const { return text().toStdString(); }
+    std::string Text() const override { return text().toStdString(); }
     void setText(const std::string& value) { QLineEdit::setText(QString::fromStdString(value)); }
 };
 

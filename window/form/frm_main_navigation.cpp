@@ -1,11 +1,8 @@
 // Moving between the pages, the start of the run, and the exit guard.
-#include <QCloseEvent>
-#include <QKeyEvent>
-
 #include "platform/interrupts.h"
-#include "window/frm_main.h"
+#include "window/form/frm_main_form.h"
 
-namespace stowbin::window {
+namespace stowbin::window::form {
 namespace {
 
 constexpr std::string_view kNextCaption = "&Next >";
@@ -13,13 +10,13 @@ constexpr std::string_view kStartCaption = "&Start!";
 
 }  // namespace
 
-void frmMain::showPage(std::int16_t page) {
-    ui.conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->hide();
+void FrmMainForm::showPage(std::int16_t page) {
+    ui.conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->SetVisible(false);
     m_mod.CurrentPage = page;
-    ui.conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->show();
+    ui.conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->SetVisible(true);
 }
 
-void frmMain::cmdNextClick() {
+void FrmMainForm::cmdNextClick() {
     if (m_mod.CurrentPage == 2) {
         startRun();
         return;
@@ -30,44 +27,44 @@ void frmMain::cmdNextClick() {
         return;
     }
     showPage(static_cast<std::int16_t>(m_mod.CurrentPage + 1));
-    ui.cmdBack->setEnabled(true);
-    setWindowTitle(QString::fromStdString(PageCaption(m_mod.CurrentPage)));
+    ui.cmdBack->SetEnabled(true);
+    m_window.setWindowCaption(PageCaption(m_mod.CurrentPage));
     if (m_mod.CurrentPage == 2) {
-        ui.txtFileName->setFocus(Qt::OtherFocusReason);
+        ui.txtFileName->SetFocus();
         ui.cmdNext->setCaption(std::string(kStartCaption));
     } else {
         ui.cmdNext->setCaption(std::string(kNextCaption));
     }
 }
 
-void frmMain::cmdBackClick() {
+void FrmMainForm::cmdBackClick() {
     if (m_mod.CurrentPage <= 0) return;
     showPage(static_cast<std::int16_t>(m_mod.CurrentPage - 1));
-    setWindowTitle(QString::fromStdString(PageCaption(m_mod.CurrentPage)));
-    if (m_mod.CurrentPage == 0) ui.cmdBack->setEnabled(false);
-    ui.cmdNext->setEnabled(true);
+    m_window.setWindowCaption(PageCaption(m_mod.CurrentPage));
+    if (m_mod.CurrentPage == 0) ui.cmdBack->SetEnabled(false);
+    ui.cmdNext->SetEnabled(true);
     ui.cmdNext->setCaption(std::string(kNextCaption));
 }
 
 // The run is refused before anything is touched when its archive or staging
 // file would be one of the files it backs up.
-void frmMain::startRun() {
+void FrmMainForm::startRun() {
     if (WouldOverwriteListedFile(*this, m_drives)) {
         message(kOverwriteRefusal, "Error", MessageIcon::Exclamation);
         return;
     }
-    ui.cmdNext->setEnabled(false);
-    ui.cmdBack->setEnabled(false);
-    ui.drvBackupDrives->setEnabled(false);
-    ui.dirBackupDirectories->setEnabled(false);
-    ui.txtFileName->setEnabled(false);
-    ui.lblCurrentFileProgressH->show();
-    ui.lblCurrentFileProgress->show();
-    ui.lblCurrentFileProgressP->show();
-    ui.txtStatus->show();
+    ui.cmdNext->SetEnabled(false);
+    ui.cmdBack->SetEnabled(false);
+    ui.drvBackupDrives->SetEnabled(false);
+    ui.dirBackupDirectories->SetEnabled(false);
+    ui.txtFileName->SetEnabled(false);
+    ui.lblCurrentFileProgressH->SetVisible(true);
+    ui.lblCurrentFileProgress->SetVisible(true);
+    ui.lblCurrentFileProgressP->SetVisible(true);
+    ui.txtStatus->SetVisible(true);
     // The focus rests on the log, where Enter and Space do nothing, so that
     // a key pressed to confirm the start cannot press Exit.
-    ui.txtStatus->setFocus(Qt::OtherFocusReason);
+    ui.txtStatus->SetFocus();
 
     m_runStarted = true;
     m_running = true;
@@ -87,19 +84,19 @@ void frmMain::startRun() {
 
 // A confirmed exit during a run: the window goes at once, and the run stops
 // at its next chunk, deleting its files, before the program ends.
-void frmMain::exitDuringRun() {
+void FrmMainForm::exitDuringRun() {
     m_exitConfirmed = true;
-    hide();
+    m_window.hideWindow();
     platform::RequestStop();
 }
 
-bool frmMain::userConfirmsExit() {
+bool FrmMainForm::userConfirmsExit() {
     return message("You have not taken any backup yet. Are you sure you wish to exit?",
                    "Really exit?", MessageIcon::Exclamation,
                    MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
-void frmMain::cmdExitClick() {
+void FrmMainForm::cmdExitClick() {
     if (!m_mod.BackupTaken && !userConfirmsExit()) return;
     if (m_running) {
         exitDuringRun();
@@ -110,38 +107,14 @@ void frmMain::cmdExitClick() {
 
 // The unload guard. A confirmed close during a run ends the program as the
 // exit button does, since the run cannot be left half-way.
-void frmMain::closeEvent(QCloseEvent* event) {
-    if (m_mod.BackupTaken) {
-        event->accept();
-        return;
-    }
-    if (!userConfirmsExit()) {
-        event->ignore();
-        return;
-    }
+CloseAnswer FrmMainForm::Form_QueryUnload() {
+    if (m_mod.BackupTaken) return CloseAnswer::Close;
+    if (!userConfirmsExit()) return CloseAnswer::Stay;
     if (m_running) {
         exitDuringRun();
-        event->ignore();
-        return;
+        return CloseAnswer::Stay;
     }
-    event->accept();
+    return CloseAnswer::Close;
 }
 
-// Enter presses the focused button, or else the default button while it can
-// be seen; the add handler itself refuses once the run has started.
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        if (focused != nullptr && focused->isEnabled() && focused->isVisible()) {
-            focused->click();
-            return;
-        }
-        if (ui.cmdAdd->isEnabled() && ui.cmdAdd->isVisible()) {
-            ui.cmdAdd->click();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
-}
-
-}  // namespace stowbin::window
+}  // namespace stowbin::window::form

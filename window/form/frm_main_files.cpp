@@ -1,18 +1,18 @@
 // Building the list of files to back up.
 #include "platform/paths.h"
-#include "window/frm_main.h"
+#include "window/form/frm_main_form.h"
 
-namespace stowbin::window {
+namespace stowbin::window::form {
 
 // Equal means the same bytes: case counts, and nothing is trimmed. Adding a
 // folder asks this once per file, so the list answers it from a hash.
-bool frmMain::IsFileListed(const std::string& path) const {
+bool FrmMainForm::IsFileListed(const std::string& path) const {
     return ui.lstFiles->Contains(path);
 }
 
 // Adds an entry that is not listed yet. A full list says so and answers
 // false, so that a handler adding many files stops at the first refusal.
-bool frmMain::addToList(const std::string& path) {
+bool FrmMainForm::addToList(const std::string& path) {
     if (IsFileListed(path)) return true;
     if (ui.lstFiles->AddItem(path)) return true;
     message("The list of files to back up is full: it holds at most 32767 files.", "Too many files",
@@ -20,7 +20,7 @@ bool frmMain::addToList(const std::string& path) {
     return false;
 }
 
-void frmMain::cmdAddClick() {
+void FrmMainForm::cmdAddClick() {
     // Enter presses the default button; once the run has started, the list
     // it reads must not change.
     if (m_runStarted) return;
@@ -31,14 +31,14 @@ void frmMain::cmdAddClick() {
     }
 }
 
-void frmMain::fleFilesDblClick() {
+void FrmMainForm::fleFilesDblClick() {
     if (m_runStarted) return;
     const std::int16_t index = ui.fleFiles->ListIndex();
     if (index < 0 || index >= ui.fleFiles->ListCount()) return;
     addToList(platform::FullPath(ui.dirDirectories->Path(), ui.fleFiles->List(index)));
 }
 
-void frmMain::cmdRemoveClick() {
+void FrmMainForm::cmdRemoveClick() {
     if (m_runStarted) return;
     std::int16_t i = 0;
     while (i < ui.lstFiles->ListCount()) {
@@ -50,11 +50,11 @@ void frmMain::cmdRemoveClick() {
     }
 }
 
-void frmMain::lstFilesDblClick() {
+void FrmMainForm::lstFilesDblClick() {
     if (m_runStarted) return;
     const std::int16_t index = ui.lstFiles->ListIndex();
     if (index < 0 || index >= ui.lstFiles->ListCount()) return;
     ui.lstFiles->RemoveItem(index);
 }
 
-}  // namespace stowbin::window
+}  // namespace stowbin::window::form

@@ -4,12 +4,12 @@
 
 #include "platform/folder_listing.h"
 #include "window/controls/control_error.h"
-#include "window/frm_main.h"
+#include "window/form/frm_main_form.h"
 
-namespace stowbin::window {
+namespace stowbin::window::form {
 
 // The drive-change handler, for the source and the destination chain.
-void frmMain::driveChange(DriveChain& chain) {
+void FrmMainForm::driveChange(DriveChain& chain) {
     int error = 0;
     try {
         const std::string drive = chain.drive->Drive();
@@ -28,7 +28,7 @@ void frmMain::driveChange(DriveChain& chain) {
 // Setting the last good drive back is itself a change, so the handler runs
 // again for it and opens its root. If that drive has failed meanwhile too,
 // the list already shows it and the recovery ends there.
-void frmMain::recoverDrive(DriveChain& chain, int error) {
+void FrmMainForm::recoverDrive(DriveChain& chain, int error) {
     if (chain.fallingBack) return;  // a stand-in drive that fails is passed over quietly
     if (error == platform::kErrorDeviceUnavailable) {
         message("The device is unavailable.", "Error", MessageIcon::Exclamation);
@@ -53,14 +53,14 @@ void frmMain::recoverDrive(DriveChain& chain, int error) {
         // Not one drive can be read: the list shows the drive that was asked
         // for, and the lists below it show nothing.
         chain.drive->setDrive(failed);
-        chain.folders->clear();
-        if (chain.files != nullptr) chain.files->clear();
+        chain.folders->Clear();
+        if (chain.files != nullptr) chain.files->Clear();
     }
     chain.fallingBack = false;
 }
 
-void frmMain::dirDirectoriesChange() {
+void FrmMainForm::dirDirectoriesChange() {
     ui.fleFiles->setPath(ui.dirDirectories->Path());
 }
 
-}  // namespace stowbin::window
+}  // namespace stowbin::window::form

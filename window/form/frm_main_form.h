@@ -1,0 +1,136 @@
+// The wizard's behaviour, written once for every toolkit: the pages and the
+// moves between them, the exit guard, the drive and folder lists, the list
+// of files to back up, and the host of the archive run. A toolkit makes the
+// controls and the window, and calls the handler of each event.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/host.h"
+#include "engine/mod_main.h"
+#include "platform/drives.h"
+#include "window/form/controls.h"
+#include "window/form/event_pump.h"
+#include "window/form/form_window.h"
+
+namespace stowbin::window::form {
+
+// The controls the handlers reach, by their names on the form.
+struct FormControls {
+    CommandButton* cmdNext = nullptr;
+    CommandButton* cmdBack = nullptr;
+    std::array<Control*, 3> conMain{};
+    DriveList* drvDrives = nullptr;
+    FileList* fleFiles = nullptr;
+    FolderList* dirDirectories = nullptr;
+    SortedListBox* lstFiles = nullptr;
+    DriveList* drvBackupDrives = nullptr;
+    FolderList* dirBackupDirectories = nullptr;
+    TextBox* txtFileName = nullptr;
+    Label* lblCurrentFileProgressH = nullptr;
+    Label* lblCurrentFileProgress = nullptr;
+    Label* lblCurrentFileProgressP = nullptr;
+    StatusPane* txtStatus = nullptr;
+};
+
+// What closing the window comes to.
+enum class CloseAnswer { Close, Stay };
+
+class FrmMainForm : public Host {
+public:
+    // The drive table and every control must outlive the form.
+    FrmMainForm(const platform::DriveTable& drives, const FormControls& controls,
+                FormWindow& window);
+
+    // Ending the program at once with an exit status: by default the process
+    // stops where it stands, and no handler runs afterwards. An exit during
+    // a run comes once the run has deleted its files.
+    void setEndProgram(std::function<void(int status)> endProgram) {
+        m_endProgram = std::move(endProgram);
+    }
+
+    const ModMain& module() const { return m_mod; }
+    bool IsFileListed(const std::string& path) const;
+    // True from the press of the start button on, for good.
+    bool runStarted() const { return m_runStarted; }
+
+    // The events, one handler each.
+    void Form_Load();
+    CloseAnswer Form_QueryUnload();
+    void cmdNextClick();
+    void cmdBackClick();
+    void cmdExitClick();
+    void drvDrivesChange() { driveChange(m_sourceChain); }
+    void drvBackupDrivesChange() { driveChange(m_backupChain); }
+    void dirDirectoriesChange();
+    void cmdAddClick();
+    void fleFilesDblClick();
+    void cmdRemoveClick();
+    void lstFilesDblClick();
+    // A folder or file list was given a folder with more entries than a list
+    // can hold.
+    void folderListTooManyEntries();
+    void fileListTooManyEntries();
+
+    // Host of the archive run.
+    std::string destinationFolder() const override;
+    std::string fileName() const override;
+    std::int16_t listCount() const override;
+    std::string listItem(std::int16_t index) const override;
+    void setStatusText(std::string_view text) override;
+    void appendStatusText(std::string_view text) override;
+    void setStatusSelStart(std::int32_t position) override;
+    void refreshStatus() override;
+    void setProgressTotalCaption(std::string_view caption) override;
+    void setProgressCaption(std::string_view caption) override;
+    void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
+    void processEvents() override;
+
+private:
+    // The drive list, the folder list and (on page 1) the file list that a
+    // drive change moves together, with the list's last good drive.
+    struct DriveChain {
+        DriveList* drive;
+        FolderList* folders;
+        FileList* files;
+        std::string& lastGood;
+        bool fallingBack = false;
+    };
+
+    void startRun();
+    bool userConfirmsExit();
+    void exitDuringRun();
+    void driveChange(DriveChain& chain);
+    void recoverDrive(DriveChain& chain, int error);
+    bool addToList(const std::string& path);
+    MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
+                          MessageButtons buttons = MessageButtons::Ok);
+    void applyProgressCaptions();
+    void showPage(std::int16_t page);
+
+    const platform::DriveTable& m_drives;
+    const FormControls ui;
+    FormWindow& m_window;
+    std::function<void(int status)> m_endProgram;
+    EventPump m_pump;
+    ModMain m_mod;
+
+    std::string LastSourceDrive;
+    std::string LastBackupDrive;
+    DriveChain m_sourceChain;
+    DriveChain m_backupChain;
+
+    bool m_runStarted = false;     // the start button was pressed; never cleared
+    bool m_running = false;        // RunArchive is in progress
+    bool m_exitConfirmed = false;  // the user confirmed leaving during the run
+};
+
+// The window captions: "Varnek & Dorsk's Stowbin" for page 0, with
+// " - Step n of 2" for pages 1 and 2.
+std::string PageCaption(std::int16_t page);
+
+}  // namespace stowbin::window::form
