@@ -13,18 +13,10 @@
 #include <string_view>
 
 #include "window/controls/focus_outline.h"
+#include "window/form/frm_main_layout.h"
 
 namespace stowbin::window {
 namespace {
-
-constexpr std::string_view kWelcome =
-    "Welcome to Varnek && Dorsk's Stowbin! This is the ultimate tool for backing up all of your "
-    "important files. Please click 'Next' to proceed.";
-
-constexpr std::string_view kWarning =
-    "Warning: Please note that this should NOT be used as a real backup tool, as it is a "
-    "submission to the \"Bofflewit\" contest at Brightmoot '04, and is unable to restore files "
-    "from the backup.";
 
 // The faces with the widths of the one the layout was drawn for, and its
 // size. Below the smallest size a face stops being readable, fitting or not.
@@ -36,6 +28,10 @@ constexpr int kSmallestPixelSize = 9;
 
 // A button's frame and margins take this much of its width.
 constexpr int kButtonFrameWidth = 8;
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The size a button needs to show each of its captions whole.
 QSize neededSize(const QPushButton* button, const QStringList& captions) {
@@ -65,21 +61,18 @@ QSize neededSize(QLabel* label, const QStringList& captions) {
     return size;
 }
 
-// Each caption box with the captions it shows. Besides the captions they
-// start with, the next button reads "&Start!" on the last page, and the
-// progress labels count up to a file of almost 10 GB, seven digits, as many
-// as their boxes were drawn for.
+// Each caption box with the captions it shows.
 template <class Visit>
 void forEachCaptionBox(const FrmMainUi& ui, QWidget* form, Visit visit) {
     for (CommandButton* button : form->findChildren<CommandButton*>()) {
         QStringList captions{button->text()};
-        if (button == ui.cmdNext) captions << QStringLiteral("&Start!");
+        if (button == ui.cmdNext) captions << qt(form::layout::kStartCaption);
         visit(button, neededSize(button, captions));
     }
     for (Label* label : form->findChildren<Label*>()) {
         QStringList captions{label->text()};
-        if (label == ui.lblCurrentFileProgress) captions << QStringLiteral("9999999");
-        if (label == ui.lblCurrentFileProgressP) captions << QStringLiteral("kB out of 9999999 kB");
+        if (label == ui.lblCurrentFileProgress) captions << qt(form::layout::kWidestProgress);
+        if (label == ui.lblCurrentFileProgressP) captions << qt(form::layout::kWidestProgressTotal);
         visit(label, neededSize(label, captions));
     }
 }
@@ -100,41 +93,39 @@ void growToFit(const FrmMainUi& ui, QWidget* form) {
     });
 }
 
-// Places and sizes are given in twips, 15 to a pixel, as the layout was drawn.
-void placeTwips(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(left / 15, top / 15, width / 15, height / 15);
+void place(QWidget* control, const form::Twips& at) {
+    control->setGeometry(form::TwipsToPixels(at.left, 96), form::TwipsToPixels(at.top, 96),
+                         form::TwipsToPixels(at.width, 96), form::TwipsToPixels(at.height, 96));
 }
 
+// A control made at its place, with its names.
 template <typename Control>
-Control* named(Control* control, const char* objectName, const char* accessibleName) {
-    control->setObjectName(QString::fromLatin1(objectName));
-    control->setAccessibleName(QString::fromUtf8(accessibleName));
+Control* made(Control* control, const form::ControlLayout& at) {
+    control->setObjectName(QString::fromLatin1(at.name));
+    control->setAccessibleName(QString::fromUtf8(at.accessibleName));
+    place(control, at.place);
     return control;
 }
 
 }  // namespace
 
 void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
-    form->resize(705, 320);
+    namespace layout = form::layout;
+    form->resize(layout::kFormWidth, layout::kFormHeight);
     const QString desktopFamily = form->font().family();
 
-    cmdNext = named(new CommandButton(form), "cmdNext", "Next");
-    placeTwips(cmdNext, 9240, 4320, 1095, 375);
-    cmdNext->setCaption("&Next >");
-    cmdBack = named(new CommandButton(form), "cmdBack", "Back");
-    placeTwips(cmdBack, 8160, 4320, 1095, 375);
-    cmdBack->setCaption("< &Back");
-    cmdExit = named(new CommandButton(form), "cmdExit", "Exit");
-    placeTwips(cmdExit, 120, 4320, 1095, 375);
-    cmdExit->setCaption("&Exit");
+    cmdNext = made(new CommandButton(form), layout::cmdNext);
+    cmdNext->setCaption(std::string(layout::cmdNext.caption));
+    cmdBack = made(new CommandButton(form), layout::cmdBack);
+    cmdBack->setCaption(std::string(layout::cmdBack.caption));
+    cmdExit = made(new CommandButton(form), layout::cmdExit);
+    cmdExit->setCaption(std::string(layout::cmdExit.caption));
 
-    static const char* const pageNames[] = {"Welcome page", "Files to back up",
-                                            "Backup file name and folder"};
     for (int i = 0; i < 3; ++i) {
         auto* panel = new PictureBox(form);
         panel->setObjectName(QStringLiteral("conMain(%1)").arg(i));
-        panel->setAccessibleName(QString::fromLatin1(pageNames[i]));
-        placeTwips(panel, 120, 120, 10335, 4095);
+        panel->setAccessibleName(QString::fromLatin1(layout::kPageNames[i]));
+        place(panel, layout::conMain);
         panel->setForegroundRole(QPalette::WindowText);
         panel->hide();
         conMain[static_cast<std::size_t>(i)] = panel;
@@ -144,76 +135,51 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     QWidget* page2 = conMain[2];
 
     // Page 0: the welcome.
-    lblWelcome = named(new Label(page0), "lblWelcome", "Welcome");
-    placeTwips(lblWelcome, 0, 0, 4095, 615);
-    lblWelcome->setCaption(kWelcome);
-    lblWarning = named(new Label(page0), "lblWarning", "Warning");
-    placeTwips(lblWarning, 0, 3240, 3735, 855);
-    lblWarning->setCaption(kWarning);
+    lblWelcome = made(new Label(page0), layout::lblWelcome);
+    lblWelcome->setCaption(layout::lblWelcome.caption);
+    lblWarning = made(new Label(page0), layout::lblWarning);
+    lblWarning->setCaption(layout::lblWarning.caption);
     lblWarning->setGreyText(true);
-    pctVarnek = named(new PictureBox(page0), "pctVarnek", "Picture of the author, Varnek");
-    placeTwips(pctVarnek, 8760, 0, 1500, 1500);
+    pctVarnek = made(new PictureBox(page0), layout::pctVarnek);
     pctVarnek->setPicture(QPixmap(QStringLiteral(":/pictures/varnek.bmp")));
-    lblAuthor = named(new Label(page0), "lblAuthor", "The Author, Varnek");
-    placeTwips(lblAuthor, 8760, 1560, 1455, 255);
-    lblAuthor->setCaption("The Author, Varnek");
-    pctDorsk = named(new PictureBox(page0), "pctDorsk", "Picture of the idea man, Dorsk");
-    placeTwips(pctDorsk, 8760, 1920, 1500, 1500);
+    lblAuthor = made(new Label(page0), layout::lblAuthor);
+    lblAuthor->setCaption(layout::lblAuthor.caption);
+    pctDorsk = made(new PictureBox(page0), layout::pctDorsk);
     pctDorsk->setPicture(QPixmap(QStringLiteral(":/pictures/dorsk.bmp")));
-    Label1 = named(new Label(page0), "Label1", "The Idea Man, Dorsk");
-    placeTwips(Label1, 8760, 3480, 1575, 255);
-    Label1->setCaption("The Idea Man, Dorsk");
+    Label1 = made(new Label(page0), layout::Label1);
+    Label1->setCaption(layout::Label1.caption);
 
     // Page 1: the files to back up.
-    lblFileSelector = named(new Label(page1), "lblFileSelector", "Instructions");
-    placeTwips(lblFileSelector, 0, 0, 6135, 255);
-    lblFileSelector->setCaption("Please select files to back up, and add them to the list.");
-    drvDrives = named(new DriveList(drives, page1), "drvDrives", "Source drive");
-    placeTwips(drvDrives, 0, 360, 1935, 315);
-    fleFiles = named(new FileList(drives, page1), "fleFiles", "Files in the source folder");
-    placeTwips(fleFiles, 2160, 360, 2175, 3405);
-    dirDirectories = named(new FolderList(drives, page1), "dirDirectories", "Source folder");
-    placeTwips(dirDirectories, 0, 840, 1935, 3015);
-    cmdAdd = named(new CommandButton(page1), "cmdAdd", "Add selected files to the list");
-    placeTwips(cmdAdd, 4560, 360, 1095, 375);
-    cmdAdd->setCaption("&Add ->");
+    lblFileSelector = made(new Label(page1), layout::lblFileSelector);
+    lblFileSelector->setCaption(layout::lblFileSelector.caption);
+    drvDrives = made(new DriveList(drives, page1), layout::drvDrives);
+    fleFiles = made(new FileList(drives, page1), layout::fleFiles);
+    dirDirectories = made(new FolderList(drives, page1), layout::dirDirectories);
+    cmdAdd = made(new CommandButton(page1), layout::cmdAdd);
+    cmdAdd->setCaption(std::string(layout::cmdAdd.caption));
     cmdAdd->setDefault(true);
-    cmdRemove = named(new CommandButton(page1), "cmdRemove", "Remove selected files from the list");
-    placeTwips(cmdRemove, 4560, 840, 1095, 375);
-    cmdRemove->setCaption("<- &Remove");
-    lstFiles = named(new SortedListBox(page1), "lstFiles", "Files to back up");
-    placeTwips(lstFiles, 5880, 360, 4335, 3375);
+    cmdRemove = made(new CommandButton(page1), layout::cmdRemove);
+    cmdRemove->setCaption(std::string(layout::cmdRemove.caption));
+    lstFiles = made(new SortedListBox(page1), layout::lstFiles);
 
     // Page 2: the backup file, and the run's progress and log.
-    lblSelect = named(new Label(page2), "lblSelect", "Instructions");
-    placeTwips(lblSelect, 0, 0, 3735, 255);
-    lblSelect->setCaption("Please select a name and folder for the backup file.");
-    drvBackupDrives = named(new DriveList(drives, page2), "drvBackupDrives", "Backup drive");
-    placeTwips(drvBackupDrives, 0, 360, 1935, 315);
-    dirBackupDirectories =
-        named(new FolderList(drives, page2), "dirBackupDirectories", "Backup folder");
-    placeTwips(dirBackupDirectories, 0, 840, 1935, 3015);
-    txtFileName = named(new TextBox(page2), "txtFileName", "Backup file name");
-    placeTwips(txtFileName, 2160, 360, 1935, 285);
-    txtFileName->setText(std::string("backup.bup"));
-    lblCurrentFileProgressH =
-        named(new Label(page2), "lblCurrentFileProgressH", "Current file progress heading");
-    placeTwips(lblCurrentFileProgressH, 4320, 360, 1575, 255);
-    lblCurrentFileProgressH->setCaption("Current file progress:");
+    lblSelect = made(new Label(page2), layout::lblSelect);
+    lblSelect->setCaption(layout::lblSelect.caption);
+    drvBackupDrives = made(new DriveList(drives, page2), layout::drvBackupDrives);
+    dirBackupDirectories = made(new FolderList(drives, page2), layout::dirBackupDirectories);
+    txtFileName = made(new TextBox(page2), layout::txtFileName);
+    txtFileName->setText(std::string(layout::txtFileName.caption));
+    lblCurrentFileProgressH = made(new Label(page2), layout::lblCurrentFileProgressH);
+    lblCurrentFileProgressH->setCaption(layout::lblCurrentFileProgressH.caption);
     lblCurrentFileProgressH->hide();
-    lblCurrentFileProgress =
-        named(new Label(page2), "lblCurrentFileProgress", "Current file progress, kilobytes done");
-    placeTwips(lblCurrentFileProgress, 5880, 360, 660, 255);
-    lblCurrentFileProgress->setCaption("0");
+    lblCurrentFileProgress = made(new Label(page2), layout::lblCurrentFileProgress);
+    lblCurrentFileProgress->setCaption(layout::lblCurrentFileProgress.caption);
     lblCurrentFileProgress->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblCurrentFileProgress->hide();
-    lblCurrentFileProgressP = named(new Label(page2), "lblCurrentFileProgressP",
-                                    "Current file progress, kilobytes in all");
-    placeTwips(lblCurrentFileProgressP, 6600, 360, 2295, 255);
-    lblCurrentFileProgressP->setCaption("kB out of 0 kB");
+    lblCurrentFileProgressP = made(new Label(page2), layout::lblCurrentFileProgressP);
+    lblCurrentFileProgressP->setCaption(layout::lblCurrentFileProgressP.caption);
     lblCurrentFileProgressP->hide();
-    txtStatus = named(new StatusPane(page2), "txtStatus", "Backup log");
-    placeTwips(txtStatus, 2160, 840, 8055, 3015);
+    txtStatus = made(new StatusPane(page2), layout::txtStatus);
     txtStatus->hide();
 
     // The keyboard order; hidden and disabled controls are passed over.

@@ -4,11 +4,9 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <cctype>
-
-#include "platform/folder_listing.h"
 #include "platform/paths.h"
 #include "window/controls/control_error.h"
+#include "window/form/folder_chain.h"
 
 namespace stowbin::window {
 namespace {
@@ -40,33 +38,6 @@ QString shown(const std::string& bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// "C:\Data\" -> "c:\Data": a lower-case drive letter, and a trailing
-// backslash only on a drive root.
-std::string normalised(std::string path) {
-    if (!path.empty())
-        path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
-    while (path.size() > 3 && path.back() == '\\') path.pop_back();
-    if (path.size() == 2 && path[1] == ':') path += '\\';
-    return path;
-}
-
-// The folders from the drive root down to the path: "c:\", "c:\a", "c:\a\b".
-std::vector<std::string> chainOf(const std::string& path) {
-    std::vector<std::string> chain{path.substr(0, 3)};
-    for (std::size_t at = 3; at < path.size();) {
-        std::size_t end = path.find('\\', at);
-        if (end == std::string::npos) end = path.size();
-        chain.push_back(path.substr(0, end));
-        at = end + 1;
-    }
-    return chain;
-}
-
-std::string lastPart(const std::string& path) {
-    if (path.size() <= 3) return path;
-    return path.substr(path.rfind('\\') + 1);
-}
-
 }  // namespace
 
 FolderList::FolderList(const platform::DriveTable& drives, QWidget* parent)
@@ -78,28 +49,14 @@ FolderList::FolderList(const platform::DriveTable& drives, QWidget* parent)
 }
 
 void FolderList::setPath(const std::string& path) {
-    const std::string target = normalised(path);
-    const platform::Drive* drive = target.size() >= 3 ? m_drives.find(target[0]) : nullptr;
-    const std::optional<std::string> native = m_drives.toNative(target);
-    if (drive == nullptr || !native || !platform::DriveAvailable(drive->root)) {
-        throw ControlError(platform::kErrorDeviceUnavailable);
-    }
-    const platform::FolderListing listing = platform::ListFolder(*native);
-    if (listing.error != 0) throw ControlError(listing.error);
-    showFolder(target, listing.folders);
+    const std::string target = form::NormalisedFolder(path);
+    showFolder(target, form::FoldersToOpen(m_drives, target));
 }
 
-// A folder opened by the user that cannot be listed (a medium removed since
-// the list was read, a folder without permission) is still opened, with no
-// folders inside, so that the lists below follow it instead of failing.
 void FolderList::openEntry(const QModelIndex& index) {
     if (!index.isValid()) return;
     const std::string target = entryPath(index.row());
-    const std::optional<std::string> native = m_drives.toNative(target);
-    platform::FolderListing listing;
-    if (native) listing = platform::ListFolder(*native);
-    if (!native || listing.error != 0) listing.folders.clear();
-    showFolder(target, listing.folders);
+    showFolder(target, form::FoldersOfEntry(m_drives, target));
 }
 
 // So that a keyboard alone can walk into a folder: Enter here opens the
@@ -116,7 +73,7 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FolderList::showFolder(const std::string& path, const std::vector<std::string>& folders) {
-    const std::vector<std::string> chain = chainOf(path);
+    const std::vector<std::string> chain = form::FolderChain(path);
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
@@ -132,7 +89,7 @@ void FolderList::showFolder(const std::string& path, const std::vector<std::stri
     setUpdatesEnabled(false);
     clear();
     for (std::size_t i = 0; i < chain.size(); ++i) {
-        addEntry(chain[i], lastPart(chain[i]), static_cast<int>(i), openIcon);
+        addEntry(chain[i], form::FolderEntryName(chain[i]), static_cast<int>(i), openIcon);
     }
     const std::size_t shownCount = std::min<std::size_t>(folders.size(), kMaxListEntries);
     for (std::size_t i = 0; i < shownCount; ++i) {

@@ -1,0 +1,54 @@
+#include "window/form/folder_chain.h"
+
+#include <cctype>
+
+#include "window/controls/control_error.h"
+
+namespace stowbin::window::form {
+
+std::string NormalisedFolder(std::string path) {
+    if (!path.empty())
+        path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    if (path.size() == 2 && path[1] == ':') path += '\\';
+    return path;
+}
+
+std::vector<std::string> FolderChain(const std::string& path) {
+    std::vector<std::string> chain{path.substr(0, 3)};
+    for (std::size_t at = 3; at < path.size();) {
+        std::size_t end = path.find('\\', at);
+        if (end == std::string::npos) end = path.size();
+        chain.push_back(path.substr(0, end));
+        at = end + 1;
+    }
+    return chain;
+}
+
+std::string FolderEntryName(const std::string& path) {
+    if (path.size() <= 3) return path;
+    return path.substr(path.rfind('\\') + 1);
+}
+
+std::vector<std::string> FoldersToOpen(const platform::DriveTable& drives,
+                                       const std::string& normalised) {
+    const platform::Drive* drive = normalised.size() >= 3 ? drives.find(normalised[0]) : nullptr;
+    const std::optional<std::string> native = drives.toNative(normalised);
+    if (drive == nullptr || !native || !platform::DriveAvailable(drive->root)) {
+        throw ControlError(platform::kErrorDeviceUnavailable);
+    }
+    platform::FolderListing listing = platform::ListFolder(*native);
+    if (listing.error != 0) throw ControlError(listing.error);
+    return std::move(listing.folders);
+}
+
+std::vector<std::string> FoldersOfEntry(const platform::DriveTable& drives,
+                                        const std::string& path) {
+    const std::optional<std::string> native = drives.toNative(path);
+    if (!native) return {};
+    platform::FolderListing listing = platform::ListFolder(*native);
+    if (listing.error != 0) return {};
+    return std::move(listing.folders);
+}
+
+}  // namespace stowbin::window::form

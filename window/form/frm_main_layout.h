@@ -1,0 +1,104 @@
+// The form as it was drawn: each control's place in twips (1440 to an inch,
+// 15 to a pixel at 96 dots per inch), relative to the form or to its page,
+// and the texts it starts with. Every toolkit lays the window out from here.
+#pragma once
+
+#include <string_view>
+
+namespace stowbin::window::form {
+
+struct Twips {
+    int left, top, width, height;
+};
+
+// The pixels of a length in twips at a resolution in dots per inch.
+constexpr int TwipsToPixels(int twips, int dpi) {
+    return twips * dpi / 1440;
+}
+
+struct ControlLayout {
+    const char* name;
+    const char* accessibleName;
+    Twips place;
+    std::string_view caption;
+};
+
+namespace layout {
+
+// The form's inside, in pixels at 96 dots per inch.
+inline constexpr int kFormWidth = 705;
+inline constexpr int kFormHeight = 320;
+
+inline constexpr ControlLayout cmdNext{"cmdNext", "Next", {9240, 4320, 1095, 375}, "&Next >"};
+inline constexpr ControlLayout cmdBack{"cmdBack", "Back", {8160, 4320, 1095, 375}, "< &Back"};
+inline constexpr ControlLayout cmdExit{"cmdExit", "Exit", {120, 4320, 1095, 375}, "&Exit"};
+// The three pages, one on top of the other.
+inline constexpr Twips conMain{120, 120, 10335, 4095};
+inline constexpr const char* kPageNames[] = {"Welcome page", "Files to back up",
+                                             "Backup file name and folder"};
+
+// Page 0: the welcome.
+inline constexpr ControlLayout lblWelcome{
+    "lblWelcome", "Welcome", {0, 0, 4095, 615},
+    "Welcome to Varnek && Dorsk's Stowbin! This is the ultimate tool for backing up all of your "
+    "important files. Please click 'Next' to proceed."};
+inline constexpr ControlLayout lblWarning{
+    "lblWarning", "Warning", {0, 3240, 3735, 855},
+    "Warning: Please note that this should NOT be used as a real backup tool, as it is a "
+    "submission to the \"Bofflewit\" contest at Brightmoot '04, and is unable to restore files "
+    "from the backup."};
+inline constexpr ControlLayout pctVarnek{
+    "pctVarnek", "Picture of the author, Varnek", {8760, 0, 1500, 1500}, {}};
+inline constexpr ControlLayout lblAuthor{
+    "lblAuthor", "The Author, Varnek", {8760, 1560, 1455, 255}, "The Author, Varnek"};
+inline constexpr ControlLayout pctDorsk{
+    "pctDorsk", "Picture of the idea man, Dorsk", {8760, 1920, 1500, 1500}, {}};
+inline constexpr ControlLayout Label1{
+    "Label1", "The Idea Man, Dorsk", {8760, 3480, 1575, 255}, "The Idea Man, Dorsk"};
+
+// Page 1: the files to back up.
+inline constexpr ControlLayout lblFileSelector{
+    "lblFileSelector", "Instructions", {0, 0, 6135, 255},
+    "Please select files to back up, and add them to the list."};
+inline constexpr ControlLayout drvDrives{"drvDrives", "Source drive", {0, 360, 1935, 315}, {}};
+inline constexpr ControlLayout fleFiles{
+    "fleFiles", "Files in the source folder", {2160, 360, 2175, 3405}, {}};
+inline constexpr ControlLayout dirDirectories{
+    "dirDirectories", "Source folder", {0, 840, 1935, 3015}, {}};
+inline constexpr ControlLayout cmdAdd{
+    "cmdAdd", "Add selected files to the list", {4560, 360, 1095, 375}, "&Add ->"};
+inline constexpr ControlLayout cmdRemove{
+    "cmdRemove", "Remove selected files from the list", {4560, 840, 1095, 375}, "<- &Remove"};
+inline constexpr ControlLayout lstFiles{
+    "lstFiles", "Files to back up", {5880, 360, 4335, 3375}, {}};
+
+// Page 2: the backup file, and the run's progress and log.
+inline constexpr ControlLayout lblSelect{
+    "lblSelect", "Instructions", {0, 0, 3735, 255},
+    "Please select a name and folder for the backup file."};
+inline constexpr ControlLayout drvBackupDrives{
+    "drvBackupDrives", "Backup drive", {0, 360, 1935, 315}, {}};
+inline constexpr ControlLayout dirBackupDirectories{
+    "dirBackupDirectories", "Backup folder", {0, 840, 1935, 3015}, {}};
+inline constexpr ControlLayout txtFileName{
+    "txtFileName", "Backup file name", {2160, 360, 1935, 285}, "backup.bup"};
+inline constexpr ControlLayout lblCurrentFileProgressH{
+    "lblCurrentFileProgressH", "Current file progress heading", {4320, 360, 1575, 255},
+    "Current file progress:"};
+inline constexpr ControlLayout lblCurrentFileProgress{
+    "lblCurrentFileProgress", "Current file progress, kilobytes done", {5880, 360, 660, 255},
+    "0"};
+inline constexpr ControlLayout lblCurrentFileProgressP{
+    "lblCurrentFileProgressP", "Current file progress, kilobytes in all", {6600, 360, 2295, 255},
+    "kB out of 0 kB"};
+inline constexpr ControlLayout txtStatus{"txtStatus", "Backup log", {2160, 840, 8055, 3015}, {}};
+
+// Besides the captions they start with, the next button reads "&Start!" on
+// the last page, and the progress labels count up to a file of almost 10 GB,
+// seven digits, as many as their boxes were drawn for.
+inline constexpr std::string_view kStartCaption = "&Start!";
+inline constexpr std::string_view kWidestProgress = "9999999";
+inline constexpr std::string_view kWidestProgressTotal = "kB out of 9999999 kB";
+
+}  // namespace layout
+}  // namespace stowbin::window::form
