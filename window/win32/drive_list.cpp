@@ -1,0 +1,47 @@
+#include "window/win32/drive_list.h"
+
+#include <cctype>
+
+#include "platform/win32/wide_text.h"
+
+namespace stowbin::window::win32 {
+
+DriveList::DriveList(HWND parent, int id, const platform::DriveTable& drives)
+    : Win32Control(MakeChild(parent, L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, id)),
+      m_drives(drives) {
+    for (const platform::Drive& drive : m_drives.drives()) {
+        SendMessageW(handle(), CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(
+                         platform::win32::Wide(platform::DriveListText(drive)).c_str()));
+    }
+}
+
+std::string DriveList::Drive() const {
+    if (m_shown == CB_ERR) return {};
+    return platform::DriveListText(m_drives.drives()[static_cast<std::size_t>(m_shown)]);
+}
+
+void DriveList::setDrive(const std::string& text) {
+    if (text.empty()) return;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    const auto& all = m_drives.drives();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].letter != letter) continue;
+        SendMessageW(handle(), CB_SETCURSEL, i, 0);
+        selectionMoved();
+        return;
+    }
+}
+
+void DriveList::command(WORD code) {
+    if (code == CBN_SELCHANGE) selectionMoved();
+}
+
+void DriveList::selectionMoved() {
+    const LRESULT index = SendMessageW(handle(), CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR || index == m_shown) return;
+    m_shown = index;
+    if (Change) Change();
+}
+
+}  // namespace stowbin::window::win32

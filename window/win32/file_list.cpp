@@ -1,0 +1,64 @@
+#include "window/win32/file_list.h"
+
+#include "platform/folder_listing.h"
+#include "window/controls/control_error.h"
+#include "window/win32/list_box.h"
+
+namespace stowbin::window::win32 {
+
+FileList::FileList(HWND parent, int id, const platform::DriveTable& drives)
+    : Win32Control(MakeListBox(parent, id, LBS_EXTENDEDSEL)), m_drives(drives) {}
+
+void FileList::setPath(const std::string& path) {
+    m_path = path;
+    platform::FolderListing listing;
+    if (const std::optional<std::string> native = m_drives.toNative(path)) {
+        listing = platform::ListFolder(*native);
+    }
+    const bool truncated = listing.files.size() > static_cast<std::size_t>(kMaxListEntries);
+    if (truncated) listing.files.resize(kMaxListEntries);
+
+    SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+    SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+    for (const std::string& name : listing.files) InsertRow(handle(), -1, name);
+    SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(handle(), nullptr, TRUE);
+    m_names = std::move(listing.files);
+
+    // Setting the same large folder twice in a row, as a drive change does,
+    // reports it once.
+    if (truncated && path != m_reportedPath) {
+        m_reportedPath = path;
+        if (tooManyEntries) tooManyEntries();
+    } else if (!truncated) {
+        m_reportedPath.clear();
+    }
+}
+
+void FileList::Clear() {
+    m_names.clear();
+    SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+}
+
+std::int16_t FileList::ListCount() const {
+    return static_cast<std::int16_t>(m_names.size());
+}
+
+std::string FileList::List(std::int16_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_names.size()) return {};
+    return m_names[static_cast<std::size_t>(index)];
+}
+
+std::int16_t FileList::ListIndex() const {
+    return static_cast<std::int16_t>(CaretRow(handle()));
+}
+
+bool FileList::Selected(std::int16_t index) const {
+    return RowSelected(handle(), index);
+}
+
+void FileList::command(WORD code) {
+    if (code == LBN_DBLCLK && CaretRow(handle()) >= 0 && DblClick) DblClick();
+}
+
+}  // namespace stowbin::window::win32

@@ -1,0 +1,95 @@
+#include "window/win32/folder_list.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/paths.h"
+#include "window/controls/control_error.h"
+#include "window/form/folder_chain.h"
+#include "window/win32/list_box.h"
+
+namespace stowbin::window::win32 {
+namespace {
+
+// Enter on the list opens the selected entry and presses no button.
+LRESULT CALLBACK EnterOpens(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR self) {
+    if (message == WM_GETDLGCODE && wParam == VK_RETURN) return DLGC_WANTALLKEYS;
+    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+        reinterpret_cast<FolderList*>(self)->openSelected();
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == L'\r') return 0;
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+}  // namespace
+
+FolderList::FolderList(HWND parent, int id, const platform::DriveTable& drives)
+    : Win32Control(MakeListBox(parent, id, 0)), m_drives(drives) {
+    SetWindowSubclass(handle(), EnterOpens, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void FolderList::setPath(const std::string& path) {
+    const std::string target = form::NormalisedFolder(path);
+    showFolder(target, form::FoldersToOpen(m_drives, target));
+}
+
+void FolderList::openSelected() {
+    const int row = static_cast<int>(SendMessageW(handle(), LB_GETCURSEL, 0, 0));
+    if (row < 0 || static_cast<std::size_t>(row) >= m_entryPaths.size()) return;
+    const std::string target = m_entryPaths[static_cast<std::size_t>(row)];
+    showFolder(target, form::FoldersOfEntry(m_drives, target));
+}
+
+void FolderList::command(WORD code) {
+    if (code == LBN_DBLCLK) openSelected();
+}
+
+void FolderList::showFolder(const std::string& path, const std::vector<std::string>& folders) {
+    const std::vector<std::string> chain = form::FolderChain(path);
+    const std::size_t shownCount = std::min<std::size_t>(folders.size(), kMaxListEntries);
+
+    SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+    SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+    m_entryPaths.clear();
+    auto addEntry = [this](const std::string& entryPath, const std::string& name,
+                           std::size_t level) {
+        InsertRow(handle(), -1, std::string(2 * level, ' ') + name);
+        m_entryPaths.push_back(entryPath);
+    };
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        addEntry(chain[i], form::FolderEntryName(chain[i]), i);
+    }
+    for (std::size_t i = 0; i < shownCount; ++i) {
+        addEntry(platform::FullPath(path, folders[i]), folders[i], chain.size());
+    }
+    m_chainCount = static_cast<int>(chain.size());
+    SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(m_chainCount - 1), 0);
+    SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(handle(), nullptr, TRUE);
+
+    if (folders.size() > shownCount && tooManyEntries) tooManyEntries();
+    if (path != m_path) {
+        m_path = path;
+        if (Change) Change();
+    }
+}
+
+std::int16_t FolderList::ListIndex() const {
+    const int row = static_cast<int>(SendMessageW(handle(), LB_GETCURSEL, 0, 0));
+    if (row < 0) return -1;
+    return static_cast<std::int16_t>(row - m_chainCount);
+}
+
+void FolderList::setListIndex(std::int16_t index) {
+    SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(index + m_chainCount), 0);
+}
+
+void FolderList::Clear() {
+    m_entryPaths.clear();
+    SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+}
+
+}  // namespace stowbin::window::win32

@@ -1,0 +1,437 @@
+// The Win32 window: its controls made and laid out at the window's
+// resolution, their notifications handed to the form's handlers, and the
+// window's own messages.
+#include "window/win32/frm_main.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/win32/wide_text.h"
+#include "window/win32/resources.h"
+
+namespace stowbin::window::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"StowbinWizard";
+
+enum ControlId : int {
+    idNext = 100,
+    idBack,
+    idExit,
+    idWelcome,
+    idWarning,
+    idVarnek,
+    idAuthor,
+    idDorsk,
+    idLabel1,
+    idFileSelector,
+    idDrives,
+    idFiles,
+    idDirectories,
+    idAdd,
+    idRemove,
+    idListed,
+    idSelect,
+    idBackupDrives,
+    idBackupDirectories,
+    idFileName,
+    idProgressH,
+    idProgress,
+    idProgressP,
+    idStatus,
+};
+
+// The relative luminance of a colour, as the contrast rules define it.
+double Luminance(COLORREF colour) {
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+           0.0722 * channel(GetBValue(colour));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Secondary text that stays legible: the window text blended toward the
+// face only as far as a contrast of 4.5:1 allows.
+COLORREF GreyText(COLORREF text, COLORREF face) {
+    COLORREF grey = text;
+    for (int step = 1; step <= 10; ++step) {
+        auto mix = [step](int from, int to) { return from + (to - from) * step / 20; };
+        const COLORREF next = RGB(mix(GetRValue(text), GetRValue(face)),
+                                  mix(GetGValue(text), GetGValue(face)),
+                                  mix(GetBValue(text), GetBValue(face)));
+        if (Contrast(next, face) < 4.5) break;
+        grey = next;
+    }
+    return grey;
+}
+
+// The system's message font at the resolution.
+HFONT MessageFont(int dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0,
+                                    static_cast<UINT>(dpi))) {
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, 96);
+    }
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+// The window's resolution in dots per inch; the screen's where the system
+// does not tell it per window.
+int DpiOf(HWND window) {
+    if (const UINT dpi = GetDpiForWindow(window); dpi != 0) return static_cast<int>(dpi);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+frmMain::frmMain(platform::DriveTable drives, MessageBoxes& boxes)
+    : m_drives(std::move(drives)),
+      m_boxes(boxes),
+      m_window(makeWindow()),
+      m_form(m_drives, makeControls(), *this) {
+    connectEvents();
+    // The window's messages reach it from here on; until now the system's
+    // defaults answered them.
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    layOut(DpiOf(m_window));
+    m_form.Form_Load();
+}
+
+frmMain::~frmMain() {
+    if (IsWindow(m_window)) DestroyWindow(m_window);
+    if (m_font != nullptr) DeleteObject(m_font);
+}
+
+HWND frmMain::makeWindow() {
+    static const bool registered = [] {
+        WNDCLASSEXW wizard{};
+        wizard.cbSize = sizeof wizard;
+        wizard.lpfnWndProc = windowProc;
+        wizard.hInstance = GetModuleHandleW(nullptr);
+        wizard.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wizard.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wizard.lpszClassName = kWindowClass;
+        RegisterClassExW(&wizard);
+        PagePanel::registerClass();
+        return true;
+    }();
+    (void)registered;
+    return CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"",
+                           WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                           CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// Made in the keyboard's order, which is the order of creation: the buttons
+// below the pages, then each page's controls.
+form::FormControls frmMain::makeControls() {
+    namespace layout = form::layout;
+    auto place = [this](HWND control, const form::Twips& at) { m_placed.push_back({control, at}); };
+    auto label = [&](HWND parent, int id, const form::ControlLayout& at,
+                     Label::Align align = Label::Align::Left) {
+        auto made = std::make_unique<Label>(parent, id, align);
+        made->setCaption(at.caption);
+        place(made->handle(), at.place);
+        return made;
+    };
+    auto button = [&](HWND parent, int id, const form::ControlLayout& at) {
+        auto made = std::make_unique<CommandButton>(parent, id);
+        made->setCaption(std::string(at.caption));
+        place(made->handle(), at.place);
+        m_targets.emplace_back(id, made.get());
+        return made;
+    };
+    auto shown = [](const auto& control) {
+        ShowWindow(control->handle(), SW_SHOWNA);
+        return control.get();
+    };
+
+    ui.cmdNext = button(m_window, idNext, layout::cmdNext);
+    ui.cmdBack = button(m_window, idBack, layout::cmdBack);
+    ui.cmdExit = button(m_window, idExit, layout::cmdExit);
+    for (auto& page : ui.conMain) {
+        page = std::make_unique<PagePanel>(m_window);
+        place(page->handle(), layout::conMain);
+    }
+    HWND page0 = ui.conMain[0]->handle();
+    HWND page1 = ui.conMain[1]->handle();
+    HWND page2 = ui.conMain[2]->handle();
+
+    ui.lblWelcome = label(page0, idWelcome, layout::lblWelcome);
+    ui.lblWarning = label(page0, idWarning, layout::lblWarning);
+    ui.lblWarning->greyText = true;
+    ui.pctVarnek = std::make_unique<PictureBox>(page0, idVarnek, kVarnekResource);
+    place(ui.pctVarnek->handle(), layout::pctVarnek.place);
+    ui.lblAuthor = label(page0, idAuthor, layout::lblAuthor);
+    ui.pctDorsk = std::make_unique<PictureBox>(page0, idDorsk, kDorskResource);
+    place(ui.pctDorsk->handle(), layout::pctDorsk.place);
+    ui.Label1 = label(page0, idLabel1, layout::Label1);
+
+    ui.lblFileSelector = label(page1, idFileSelector, layout::lblFileSelector);
+    ui.drvDrives = std::make_unique<DriveList>(page1, idDrives, m_drives);
+    place(ui.drvDrives->handle(), layout::drvDrives.place);
+    ui.fleFiles = std::make_unique<FileList>(page1, idFiles, m_drives);
+    place(ui.fleFiles->handle(), layout::fleFiles.place);
+    ui.dirDirectories = std::make_unique<FolderList>(page1, idDirectories, m_drives);
+    place(ui.dirDirectories->handle(), layout::dirDirectories.place);
+    ui.cmdAdd = button(page1, idAdd, layout::cmdAdd);
+    SendMessageW(ui.cmdAdd->handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
+    ui.cmdRemove = button(page1, idRemove, layout::cmdRemove);
+    ui.lstFiles = std::make_unique<SortedListBox>(page1, idListed);
+    place(ui.lstFiles->handle(), layout::lstFiles.place);
+
+    ui.lblSelect = label(page2, idSelect, layout::lblSelect);
+    ui.dirBackupDirectories =
+        std::make_unique<FolderList>(page2, idBackupDirectories, m_drives);
+    place(ui.dirBackupDirectories->handle(), layout::dirBackupDirectories.place);
+    ui.drvBackupDrives = std::make_unique<DriveList>(page2, idBackupDrives, m_drives);
+    place(ui.drvBackupDrives->handle(), layout::drvBackupDrives.place);
+    ui.txtFileName = std::make_unique<TextBox>(page2, idFileName);
+    ui.txtFileName->setText(layout::txtFileName.caption);
+    place(ui.txtFileName->handle(), layout::txtFileName.place);
+    ui.lblCurrentFileProgressH = label(page2, idProgressH, layout::lblCurrentFileProgressH);
+    ui.lblCurrentFileProgress =
+        label(page2, idProgress, layout::lblCurrentFileProgress, Label::Align::Right);
+    ui.lblCurrentFileProgressP = label(page2, idProgressP, layout::lblCurrentFileProgressP);
+    ui.txtStatus = std::make_unique<StatusPane>(page2, idStatus);
+    place(ui.txtStatus->handle(), layout::txtStatus.place);
+
+    // Every control but the run's progress and log shows on its page; the
+    // pages themselves stay hidden until the form shows one.
+    for (const auto* control :
+         {&ui.cmdNext, &ui.cmdBack, &ui.cmdExit, &ui.cmdAdd, &ui.cmdRemove}) {
+        shown(*control);
+    }
+    for (const auto* control : {&ui.lblWelcome, &ui.lblWarning, &ui.lblAuthor, &ui.Label1,
+                                &ui.lblFileSelector, &ui.lblSelect}) {
+        shown(*control);
+    }
+    shown(ui.pctVarnek);
+    shown(ui.pctDorsk);
+    shown(ui.drvDrives);
+    shown(ui.fleFiles);
+    shown(ui.dirDirectories);
+    shown(ui.lstFiles);
+    shown(ui.drvBackupDrives);
+    shown(ui.dirBackupDirectories);
+    shown(ui.txtFileName);
+
+    form::FormControls controls;
+    controls.cmdNext = ui.cmdNext.get();
+    controls.cmdBack = ui.cmdBack.get();
+    for (std::size_t i = 0; i < ui.conMain.size(); ++i) controls.conMain[i] = ui.conMain[i].get();
+    controls.drvDrives = ui.drvDrives.get();
+    controls.fleFiles = ui.fleFiles.get();
+    controls.dirDirectories = ui.dirDirectories.get();
+    controls.lstFiles = ui.lstFiles.get();
+    controls.drvBackupDrives = ui.drvBackupDrives.get();
+    controls.dirBackupDirectories = ui.dirBackupDirectories.get();
+    controls.txtFileName = ui.txtFileName.get();
+    controls.lblCurrentFileProgressH = ui.lblCurrentFileProgressH.get();
+    controls.lblCurrentFileProgress = ui.lblCurrentFileProgress.get();
+    controls.lblCurrentFileProgressP = ui.lblCurrentFileProgressP.get();
+    controls.txtStatus = ui.txtStatus.get();
+    return controls;
+}
+
+void frmMain::connectEvents() {
+    form::FrmMainForm* form = &m_form;
+    ui.cmdNext->Click = [form] { form->cmdNextClick(); };
+    ui.cmdBack->Click = [form] { form->cmdBackClick(); };
+    ui.cmdExit->Click = [form] { form->cmdExitClick(); };
+    ui.drvDrives->Change = [form] { form->drvDrivesChange(); };
+    ui.drvBackupDrives->Change = [form] { form->drvBackupDrivesChange(); };
+    ui.dirDirectories->Change = [form] { form->dirDirectoriesChange(); };
+    ui.cmdAdd->Click = [form] { form->cmdAddClick(); };
+    ui.fleFiles->DblClick = [form] { form->fleFilesDblClick(); };
+    ui.cmdRemove->Click = [form] { form->cmdRemoveClick(); };
+    ui.lstFiles->DblClick = [form] { form->lstFilesDblClick(); };
+    ui.dirDirectories->tooManyEntries = [form] { form->folderListTooManyEntries(); };
+    ui.dirBackupDirectories->tooManyEntries = [form] { form->folderListTooManyEntries(); };
+    ui.fleFiles->tooManyEntries = [form] { form->fileListTooManyEntries(); };
+    m_targets.emplace_back(idDrives, ui.drvDrives.get());
+    m_targets.emplace_back(idBackupDrives, ui.drvBackupDrives.get());
+    m_targets.emplace_back(idDirectories, ui.dirDirectories.get());
+    m_targets.emplace_back(idBackupDirectories, ui.dirBackupDirectories.get());
+    m_targets.emplace_back(idFiles, ui.fleFiles.get());
+    m_targets.emplace_back(idListed, ui.lstFiles.get());
+}
+
+// Places in twips at the window's resolution, in the system's message
+// font; a box whose caption does not fit in that font grows to fit it.
+void frmMain::layOut(int dpi) {
+    if (m_font != nullptr) DeleteObject(m_font);
+    m_font = MessageFont(dpi);
+    for (const Placed& placed : m_placed) {
+        const form::Twips& at = placed.place;
+        SetWindowPos(placed.control, nullptr, form::TwipsToPixels(at.left, dpi),
+                     form::TwipsToPixels(at.top, dpi), form::TwipsToPixels(at.width, dpi),
+                     form::TwipsToPixels(at.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    }
+    ui.lstFiles->fitColumns();
+    ui.pctVarnek->scaleTo(dpi);
+    ui.pctDorsk->scaleTo(dpi);
+    if (HDC dc = GetDC(m_window)) {
+        growToFit(dc);
+        ReleaseDC(m_window, dc);
+    }
+
+    RECT frame{0, 0, MulDiv(form::layout::kFormWidth, dpi, 96),
+               MulDiv(form::layout::kFormHeight, dpi, 96)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)),
+                             static_cast<UINT>(dpi));
+    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    InvalidateRect(m_window, nullptr, TRUE);
+}
+
+// Each caption box is measured with every caption it shows: besides its
+// first one, "&Start!" on the next button and the widest progress counts.
+void frmMain::growToFit(HDC dc) {
+    HGDIOBJ kept = SelectObject(dc, m_font);
+    auto fit = [dc](HWND box, std::vector<std::string> captions, bool wraps) {
+        RECT place{};
+        GetWindowRect(box, &place);
+        MapWindowPoints(nullptr, GetParent(box), reinterpret_cast<POINT*>(&place), 2);
+        const int frame = wraps ? 0 : 2 * GetSystemMetrics(SM_CXEDGE) + 6;
+        SIZE needed{place.right - place.left, place.bottom - place.top};
+        for (const std::string& caption : captions) {
+            const std::wstring text = platform::win32::Wide(caption);
+            RECT measured{0, 0, needed.cx - frame, 0};
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
+                      DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+            needed.cx = std::max<LONG>(needed.cx, measured.right + frame);
+            if (wraps) needed.cy = std::max<LONG>(needed.cy, measured.bottom);
+        }
+        SetWindowPos(box, nullptr, 0, 0, needed.cx, needed.cy,
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    };
+    for (const auto* button : {&ui.cmdNext, &ui.cmdBack, &ui.cmdExit, &ui.cmdAdd, &ui.cmdRemove}) {
+        std::vector<std::string> captions{(*button)->Caption()};
+        if (button == &ui.cmdNext) captions.emplace_back(form::layout::kStartCaption);
+        fit((*button)->handle(), captions, false);
+    }
+    for (const auto* label :
+         {&ui.lblWelcome, &ui.lblWarning, &ui.lblAuthor, &ui.Label1, &ui.lblFileSelector,
+          &ui.lblSelect, &ui.lblCurrentFileProgressH, &ui.lblCurrentFileProgress,
+          &ui.lblCurrentFileProgressP}) {
+        std::vector<std::string> captions{(*label)->Caption()};
+        if (label == &ui.lblCurrentFileProgress)
+            captions.emplace_back(form::layout::kWidestProgress);
+        if (label == &ui.lblCurrentFileProgressP)
+            captions.emplace_back(form::layout::kWidestProgressTotal);
+        fit((*label)->handle(), captions, true);
+    }
+    SelectObject(dc, kept);
+}
+
+void frmMain::show() {
+    ShowWindow(m_window, SW_SHOW);
+    UpdateWindow(m_window);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        ui.cmdNext->SetFocus();
+    }
+}
+
+int frmMain::run() {
+    m_quitOnClose = true;
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (handleDialogKey(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+bool frmMain::handleDialogKey(MSG& message) {
+    return IsWindow(m_window) && IsDialogMessageW(m_window, &message);
+}
+
+void frmMain::setWindowCaption(std::string_view caption) {
+    SetWindowText(m_window, caption);
+}
+
+MessageAnswer frmMain::message(std::string_view prompt, std::string_view title, MessageIcon icon,
+                               MessageButtons buttons) {
+    return m_boxes.show(m_window, prompt, title, icon, buttons);
+}
+
+// Lets every pending message through, the way the window's own loop does.
+void frmMain::pumpEvents() {
+    ui.txtStatus->showPending();
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (handleDialogKey(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+LRESULT CALLBACK frmMain::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<frmMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return self->onMessage(message, wParam, lParam);
+}
+
+LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        for (const auto& [targetId, target] : m_targets) {
+            if (targetId == id) target->command(HIWORD(wParam));
+        }
+        return 0;
+    }
+    // Enter presses the add button while it can be seen, wherever the focus
+    // is but on another button; the add handler refuses once a run started.
+    case DM_GETDEFID:
+        if (IsWindowVisible(ui.cmdAdd->handle()) && IsWindowEnabled(ui.cmdAdd->handle())) {
+            return MAKELRESULT(idAdd, DC_HASDEFID);
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        if (reinterpret_cast<HWND>(lParam) == ui.lblWarning->handle()) {
+            SetTextColor(dc, GreyText(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE)));
+        }
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        layOut(HIWORD(wParam));
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_CLOSE:
+        if (m_form.Form_QueryUnload() == form::CloseAnswer::Close) DestroyWindow(m_window);
+        return 0;
+    case WM_DESTROY:
+        if (m_quitOnClose) PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(m_window, message, wParam, lParam);
+    }
+}
+
+}  // namespace stowbin::window::win32

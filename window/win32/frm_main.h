@@ -1,0 +1,104 @@
+// The wizard window on Win32: the system's own controls, three pages stacked
+// on one spot and the buttons below them, their notifications handed to the
+// form's handlers.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/drives.h"
+#include "window/form/frm_main_form.h"
+#include "window/form/frm_main_layout.h"
+#include "window/win32/command_button.h"
+#include "window/win32/drive_list.h"
+#include "window/win32/file_list.h"
+#include "window/win32/folder_list.h"
+#include "window/win32/label.h"
+#include "window/win32/message_boxes.h"
+#include "window/win32/picture_box.h"
+#include "window/win32/sorted_list_box.h"
+#include "window/win32/status_pane.h"
+#include "window/win32/text_box.h"
+
+namespace stowbin::window::win32 {
+
+// The controls by their names on the form.
+struct FrmMainUi {
+    std::unique_ptr<CommandButton> cmdNext, cmdBack, cmdExit;
+    std::array<std::unique_ptr<PagePanel>, 3> conMain;
+    std::unique_ptr<Label> lblWelcome, lblWarning, lblAuthor, Label1;
+    std::unique_ptr<PictureBox> pctVarnek, pctDorsk;
+    std::unique_ptr<Label> lblFileSelector;
+    std::unique_ptr<DriveList> drvDrives;
+    std::unique_ptr<FileList> fleFiles;
+    std::unique_ptr<FolderList> dirDirectories;
+    std::unique_ptr<CommandButton> cmdAdd, cmdRemove;
+    std::unique_ptr<SortedListBox> lstFiles;
+    std::unique_ptr<Label> lblSelect;
+    std::unique_ptr<DriveList> drvBackupDrives;
+    std::unique_ptr<FolderList> dirBackupDirectories;
+    std::unique_ptr<TextBox> txtFileName;
+    std::unique_ptr<Label> lblCurrentFileProgressH, lblCurrentFileProgress, lblCurrentFileProgressP;
+    std::unique_ptr<StatusPane> txtStatus;
+};
+
+class frmMain final : private form::FormWindow {
+public:
+    frmMain(platform::DriveTable drives, MessageBoxes& boxes);
+    ~frmMain();
+    frmMain(const frmMain&) = delete;
+    frmMain& operator=(const frmMain&) = delete;
+
+    HWND handle() const { return m_window; }
+    const FrmMainUi& controls() const { return ui; }
+    const ModMain& module() const { return m_form.module(); }
+    void setEndProgram(std::function<void(int status)> endProgram) {
+        m_form.setEndProgram(std::move(endProgram));
+    }
+
+    // Shows the window with the focus on the next button.
+    void show();
+    // Runs the window's events until it is closed; the program's exit status.
+    int run();
+    // What a dialog's keys do (Tab, Enter, Space, access keys) before the
+    // message goes to its window.
+    bool handleDialogKey(MSG& message);
+
+private:
+    struct Placed {
+        HWND control;
+        form::Twips place;
+    };
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND makeWindow();
+    form::FormControls makeControls();
+    void connectEvents();
+    void layOut(int dpi);
+    void growToFit(HDC dc);
+
+    // The window as the form sees it.
+    void setWindowCaption(std::string_view caption) override;
+    void hideWindow() override { ShowWindow(m_window, SW_HIDE); }
+    MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
+                          MessageButtons buttons) override;
+    void pumpEvents() override;
+
+    const platform::DriveTable m_drives;
+    MessageBoxes& m_boxes;
+    HWND m_window;
+    FrmMainUi ui;
+    std::vector<Placed> m_placed;
+    std::vector<std::pair<int, CommandTarget*>> m_targets;  // by control id
+    HFONT m_font = nullptr;
+    bool m_quitOnClose = false;
+    bool m_shownOnce = false;
+    form::FrmMainForm m_form;
+};
+
+}  // namespace stowbin::window::win32

@@ -1,0 +1,41 @@
+// A list box that keeps its entries in alphabetical order without regard to
+// case, with extended selection. The entries fill one column as wide as the
+// list and continue in further columns to its right, reached by scrolling
+// horizontally.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "window/form/controls.h"
+#include "window/win32/control.h"
+
+namespace stowbin::window::win32 {
+
+class SortedListBox : public Win32Control<form::SortedListBox>, public CommandTarget {
+public:
+    SortedListBox(HWND parent, int id);
+
+    std::int16_t ListCount() const override { return static_cast<std::int16_t>(m_entries.size()); }
+    const std::string& List(std::int16_t index) const override;
+    bool Contains(const std::string& text) const override { return m_listed.count(text) != 0; }
+    std::int16_t ListIndex() const override;
+    bool Selected(std::int16_t index) const override;
+    bool AddItem(const std::string& entry) override;
+    void RemoveItem(std::int16_t index) override;
+    void command(WORD code) override;
+    // One column as wide as the list, after the list's size changed.
+    void fitColumns();
+
+    std::function<void()> DblClick;
+
+private:
+    // The entries' bytes in list order, beside the rows that show them, and
+    // again in a multiset for Contains().
+    std::vector<std::string> m_entries;
+    std::unordered_multiset<std::string> m_listed;
+};
+
+}  // namespace stowbin::window::win32

@@ -1,0 +1,44 @@
+// The status pane: a read-only rich edit box holding the run's log. Text is
+// read and replaced whole; an append costs only what it adds and is shown at
+// the next frame. A carriage return, a line feed and the pair of them each
+// end a line, also when a later append completes the pair.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/coarse_clock.h"
+#include "window/form/controls.h"
+#include "window/win32/control.h"
+
+namespace stowbin::window::win32 {
+
+class StatusPane : public Win32Control<form::StatusPane> {
+public:
+    StatusPane(HWND parent, int id);
+
+    // The text as written, carriage returns and a path's bytes unchanged.
+    const std::string& Text() const { return m_text; }
+    void setText(std::string_view text) override;
+    void appendText(std::string_view text) override;
+    // A position at or beyond the end, or at or beyond 131072, puts the
+    // caret at the end and shows it.
+    void setSelStart(std::int32_t position) override;
+    void Refresh() override;
+    // Shows what waits to be shown: called as events are let through.
+    void showPending();
+
+private:
+    // The box's text for written text: each line end one carriage return.
+    std::wstring shown(std::string_view text);
+
+    std::string m_text;
+    std::wstring m_pending;
+    bool m_endsInCarriageReturn = false;
+    enum class Caret { Placed, Pending, PendingAtEnd } m_caret = Caret::Placed;
+    LONG m_caretPosition = 0;
+    LONG m_length = 0;  // characters in the box, pending ones included
+    platform::CoarseClock::time_point m_lastRefresh{};
+};
+
+}  // namespace stowbin::window::win32
