@@ -1,0 +1,239 @@
+// The wizard's behaviour, the same on every toolkit: each test drives the
+// toolkit's real window.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/mod_main.h"
+#include "temp_drives.h"
+#include "wizard_driver.h"
+
+namespace stowbin::window::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The folders below the drive root of a platform path: "c:\a\b" -> a, b.
+Strings FoldersBelowRoot(const std::string& path) {
+    Strings names;
+    for (std::size_t at = 3; at < path.size();) {
+        std::size_t end = path.find('\\', at);
+        if (end == std::string::npos) end = path.size();
+        names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+TEST(FormPages, StartOnTheWelcomeAndMoveThroughThePages) {
+    TempDrives drives;
+    drives.write('c', "a.txt", "a");
+    Wizard wizard(drives.table());
+    EXPECT_EQ(wizard.module().CurrentPage, 0);
+    EXPECT_EQ(wizard.windowCaption(), "Varnek & Dorsk's Stowbin");
+    EXPECT_FALSE(wizard.enabled(Button::Back));
+    EXPECT_EQ(wizard.caption(Button::Next), "&Next >");
+    EXPECT_EQ(wizard.drive(Side::Source).substr(0, 2), "c:");
+    EXPECT_EQ(wizard.folder(Side::Source), "c:\\");
+    EXPECT_EQ(wizard.folder(Side::Backup), "c:\\");
+    EXPECT_EQ(wizard.files(), Strings{"a.txt"});
+
+    wizard.click(Button::Next);
+    EXPECT_EQ(wizard.module().CurrentPage, 1);
+    EXPECT_EQ(wizard.windowCaption(), "Varnek & Dorsk's Stowbin - Step 1 of 2");
+    EXPECT_TRUE(wizard.enabled(Button::Back));
+
+    // With nothing listed, the next page is refused.
+    wizard.click(Button::Next);
+    EXPECT_EQ(wizard.module().CurrentPage, 1);
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].prompt, "You have not selected any files for backup.");
+    EXPECT_EQ(wizard.boxes()[0].title, "No files");
+    EXPECT_EQ(wizard.boxes()[0].icon, MessageIcon::Exclamation);
+
+    wizard.doubleClickFile(0);
+    wizard.click(Button::Next);
+    EXPECT_EQ(wizard.module().CurrentPage, 2);
+    EXPECT_EQ(wizard.windowCaption(), "Varnek & Dorsk's Stowbin - Step 2 of 2");
+    EXPECT_EQ(wizard.caption(Button::Next), "&Start!");
+
+    wizard.click(Button::Back);
+    EXPECT_EQ(wizard.module().CurrentPage, 1);
+    EXPECT_EQ(wizard.caption(Button::Next), "&Next >");
+    wizard.click(Button::Back);
+    EXPECT_EQ(wizard.module().CurrentPage, 0);
+    EXPECT_FALSE(wizard.enabled(Button::Back));
+    EXPECT_EQ(wizard.windowCaption(), "Varnek & Dorsk's Stowbin");
+    EXPECT_EQ(wizard.endings(), 0);
+}
+
+TEST(FormFileList, AddsFullPathsOnceInOrderAndRemovesThem) {
+    TempDrives drives;
+    for (const char* name : {"b.txt", "A.txt", "c.txt"}) drives.write('c', name, name);
+    drives.write('c', "sub/deep.txt", "deep");
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    ASSERT_EQ(wizard.files(), (Strings{"A.txt", "b.txt", "c.txt"}));
+
+    wizard.selectFiles({0, 2});
+    wizard.click(Button::Add);
+    EXPECT_EQ(wizard.listed(), (Strings{"c:\\A.txt", "c:\\c.txt"}));
+    // A second add of the same files, and a double-click on one of them,
+    // list nothing twice.
+    wizard.click(Button::Add);
+    wizard.doubleClickFile(0);
+    wizard.doubleClickFile(1);
+    EXPECT_EQ(wizard.listed(), (Strings{"c:\\A.txt", "c:\\b.txt", "c:\\c.txt"}));
+
+    // The file list follows the folder opened.
+    wizard.openFolder(Side::Source, "sub");
+    EXPECT_EQ(wizard.folder(Side::Source), "c:\\sub");
+    ASSERT_EQ(wizard.files(), Strings{"deep.txt"});
+    wizard.doubleClickFile(0);
+    EXPECT_EQ(wizard.listed(), (Strings{"c:\\A.txt", "c:\\b.txt", "c:\\c.txt", "c:\\sub\\deep.txt"}));
+
+    wizard.selectListed({1, 3});
+    wizard.click(Button::Remove);
+    EXPECT_EQ(wizard.listed(), (Strings{"c:\\A.txt", "c:\\c.txt"}));
+    wizard.doubleClickListed(0);
+    EXPECT_EQ(wizard.listed(), Strings{"c:\\c.txt"});
+    EXPECT_TRUE(wizard.boxes().empty());
+}
+
+TEST(FormDrives, AnotherDriveOpensItsRootAndOneWithoutMediumIsRefused) {
+    TempDrives drives;
+    drives.write('d', "on-d.txt", "d");
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+
+    wizard.chooseDrive(Side::Source, 'd');
+    EXPECT_EQ(wizard.folder(Side::Source), "d:\\");
+    EXPECT_EQ(wizard.files(), Strings{"on-d.txt"});
+
+    wizard.chooseDrive(Side::Source, 'e');
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].prompt, "The device is unavailable.");
+    EXPECT_EQ(wizard.boxes()[0].title, "Error");
+    EXPECT_EQ(wizard.drive(Side::Source).substr(0, 2), "d:");
+    EXPECT_EQ(wizard.folder(Side::Source), "d:\\");
+    EXPECT_EQ(wizard.files(), Strings{"on-d.txt"});
+
+    // The destination's lists move alone.
+    wizard.doubleClickFile(0);
+    wizard.click(Button::Next);
+    wizard.chooseDrive(Side::Backup, 'd');
+    EXPECT_EQ(wizard.folder(Side::Backup), "d:\\");
+    wizard.chooseDrive(Side::Backup, 'e');
+    EXPECT_EQ(wizard.boxes().size(), 2u);
+    EXPECT_EQ(wizard.folder(Side::Backup), "d:\\");
+}
+
+// Each way out, with the answer given to "Really exit?".
+TEST(FormExit, LeavingBeforeABackupAsksFirst) {
+    TempDrives drives;
+    {
+        Wizard wizard(drives.table());
+        wizard.click(Button::Exit);
+        ASSERT_EQ(wizard.boxes().size(), 1u);
+        EXPECT_EQ(wizard.boxes()[0].prompt,
+                  "You have not taken any backup yet. Are you sure you wish to exit?");
+        EXPECT_EQ(wizard.boxes()[0].title, "Really exit?");
+        EXPECT_EQ(wizard.boxes()[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(wizard.endings(), 0);
+        EXPECT_FALSE(wizard.close());
+        EXPECT_EQ(wizard.boxes().size(), 2u);
+
+        wizard.answerNext(MessageAnswer::Yes);
+        wizard.click(Button::Exit);
+        EXPECT_EQ(wizard.endings(), 1);
+        EXPECT_EQ(wizard.endStatus(), 0);
+    }
+    {
+        Wizard wizard(drives.table());
+        wizard.answerNext(MessageAnswer::Yes);
+        EXPECT_TRUE(wizard.close());
+        EXPECT_EQ(wizard.endings(), 0);
+    }
+}
+
+TEST(FormRun, RefusesAnArchiveThatIsAListedFile) {
+    TempDrives drives;
+    const auto source = drives.write('c', "keep.txt", "must stay\n");
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.doubleClickFile(0);
+    wizard.click(Button::Next);
+    wizard.setFileName("keep.txt");
+    wizard.click(Button::Next);
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].prompt, kOverwriteRefusal);
+    EXPECT_EQ(wizard.boxes()[0].title, "Error");
+    EXPECT_EQ(wizard.module().CurrentPage, 2);
+    EXPECT_FALSE(wizard.module().BackupTaken);
+    EXPECT_TRUE(wizard.enabled(Button::Next));
+    EXPECT_EQ(ReadAll(source), "must stay\n");
+}
+
+// The same files, archived by the window and by the console host, give the
+// same archive and the same log. Both see the system's own drives, with the
+// home folder, drive c on Linux, moved to a folder of the test's.
+TEST(FormRun, CompletesARunThatMatchesTheConsoleHost) {
+    TempDrives folders;
+    const std::filesystem::path home = folders.root('c');
+    std::mt19937 random(20040611);
+    std::string noise(70000, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random() % 40 * (random() % 2 + 1));
+    folders.write('c', "src/noise.bin", noise);
+    std::string letter;
+    for (int i = 0; i < 90; ++i) letter += "Dear Ann,\nthe backup is done.\n";
+    folders.write('c', "src/Letter.txt", letter);
+    folders.write('c', "src/.hidden", "hidden\n");
+    std::filesystem::create_directories(home / "out");
+    std::filesystem::create_directories(home / "cli");
+
+    UseHomeFolder(home.string());
+    const platform::DriveTable system = platform::DriveTable::fromSystem();
+    const std::optional<std::string> src = system.toPlatform((home / "src").string());
+    const std::optional<std::string> out = system.toPlatform((home / "out").string());
+    ASSERT_TRUE(src && out);
+
+    Wizard wizard(system);
+    wizard.click(Button::Next);
+    wizard.chooseDrive(Side::Source, (*src)[0]);
+    for (const std::string& name : FoldersBelowRoot(*src)) {
+        wizard.openFolder(Side::Source, name);
+    }
+    ASSERT_EQ(wizard.folder(Side::Source), *src);
+    ASSERT_EQ(wizard.files().size(), 3u);
+    wizard.selectFiles({0, 1, 2});
+    wizard.click(Button::Add);
+    wizard.click(Button::Next);
+    wizard.chooseDrive(Side::Backup, (*out)[0]);
+    for (const std::string& name : FoldersBelowRoot(*out)) {
+        wizard.openFolder(Side::Backup, name);
+    }
+    ASSERT_EQ(wizard.folder(Side::Backup), *out);
+    wizard.click(Button::Next);
+    ASSERT_TRUE(wizard.module().BackupTaken);
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].title, "Archiving complete");
+    EXPECT_EQ(wizard.boxes()[0].icon, MessageIcon::Information);
+    // Once done, the window closes without a question.
+    EXPECT_TRUE(wizard.close());
+    EXPECT_EQ(wizard.boxes().size(), 1u);
+
+    std::vector<std::string> arguments{"--raw-log", "--quiet", "--dest", (home / "cli").string()};
+    for (const char* name : {".hidden", "Letter.txt", "noise.bin"}) {
+        arguments.push_back((home / "src" / name).string());
+    }
+    int status = -1;
+    const std::string log = RunConsoleHost(arguments, home.string(), status);
+    EXPECT_EQ(status, 0);
+    const std::string archive = ReadAll(home / "out" / "backup.bup");
+    EXPECT_FALSE(archive.empty());
+    EXPECT_EQ(archive, ReadAll(home / "cli" / "backup.bup"));
+    EXPECT_EQ(wizard.statusText(), log);
+}
+
+}  // namespace
+}  // namespace stowbin::window::test

@@ -1,0 +1,218 @@
+// The form's tests on the Qt window: real clicks and double-clicks on its
+// widgets, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <deque>
+
+#include "window/frm_main.h"
+#include "wizard_driver.h"
+
+namespace stowbin::window::test {
+namespace {
+
+class ScriptedBoxes : public MessageService {
+public:
+    MessageAnswer show(QWidget*, const QString& prompt, const QString& title, MessageIcon icon,
+                       MessageButtons buttons) override {
+        shown.push_back({prompt.toStdString(), title.toStdString(), icon, buttons});
+        if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+        if (answers.empty()) return MessageAnswer::No;
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<ShownBox> shown;
+    std::deque<MessageAnswer> answers;
+};
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+int rowOf(const QListWidget* list, const std::string& text) {
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().trimmed() == qt(text)) return row;
+    }
+    return -1;
+}
+
+QPoint centreOf(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    return list->visualItemRect(list->item(row)).center();
+}
+
+void clickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, centreOf(list, row));
+}
+
+void doubleClickRow(QListWidget* list, int row) {
+    const QPoint at = centreOf(list, row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+struct Wizard::Toolkit {
+    explicit Toolkit(platform::DriveTable drives)
+        : window(std::move(drives), boxes), ui(window.controls()) {}
+
+    CommandButton* button(Button which) const {
+        switch (which) {
+        case Button::Next: return ui.cmdNext;
+        case Button::Back: return ui.cmdBack;
+        case Button::Exit: return ui.cmdExit;
+        case Button::Add: return ui.cmdAdd;
+        case Button::Remove: return ui.cmdRemove;
+        }
+        return nullptr;
+    }
+    DriveList* drives(Side side) const {
+        return side == Side::Source ? ui.drvDrives : ui.drvBackupDrives;
+    }
+    FolderList* folders(Side side) const {
+        return side == Side::Source ? ui.dirDirectories : ui.dirBackupDirectories;
+    }
+
+    ScriptedBoxes boxes;
+    frmMain window;
+    const FrmMainUi& ui;
+    int endings = 0;
+    int endStatus = -1;
+};
+
+Wizard::Wizard(platform::DriveTable drives)
+    : m_toolkit(std::make_unique<Toolkit>(std::move(drives))) {
+    Toolkit* toolkit = m_toolkit.get();
+    toolkit->window.setEndProgram([toolkit](int status) {
+        ++toolkit->endings;
+        toolkit->endStatus = status;
+    });
+    toolkit->window.show();
+    if (!QTest::qWaitForWindowExposed(&toolkit->window)) qFatal("the window never showed");
+}
+
+Wizard::~Wizard() = default;
+
+void Wizard::answerNext(MessageAnswer answer) {
+    m_toolkit->boxes.answers.push_back(answer);
+}
+const std::vector<ShownBox>& Wizard::boxes() const {
+    return m_toolkit->boxes.shown;
+}
+int Wizard::endings() const {
+    return m_toolkit->endings;
+}
+int Wizard::endStatus() const {
+    return m_toolkit->endStatus;
+}
+const ModMain& Wizard::module() const {
+    return m_toolkit->window.module();
+}
+std::string Wizard::windowCaption() const {
+    return m_toolkit->window.windowTitle().toStdString();
+}
+
+void Wizard::click(Button button) {
+    QTest::mouseClick(m_toolkit->button(button), Qt::LeftButton);
+}
+bool Wizard::enabled(Button button) const {
+    return m_toolkit->button(button)->isEnabled();
+}
+std::string Wizard::caption(Button button) const {
+    return m_toolkit->button(button)->Caption();
+}
+
+std::string Wizard::drive(Side side) const {
+    return m_toolkit->drives(side)->Drive();
+}
+void Wizard::chooseDrive(Side side, char letter) {
+    DriveList* list = m_toolkit->drives(side);
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->itemText(row).startsWith(QLatin1Char(letter))) list->setCurrentIndex(row);
+    }
+}
+std::string Wizard::folder(Side side) const {
+    return m_toolkit->folders(side)->Path();
+}
+void Wizard::openFolder(Side side, const std::string& name) {
+    FolderList* list = m_toolkit->folders(side);
+    const int row = rowOf(list, name);
+    if (row < 0) qFatal("no folder %s", name.c_str());
+    doubleClickRow(list, row);
+}
+
+std::vector<std::string> Wizard::files() const {
+    std::vector<std::string> names;
+    for (std::int16_t i = 0; i < m_toolkit->ui.fleFiles->ListCount(); ++i) {
+        names.push_back(m_toolkit->ui.fleFiles->List(i));
+    }
+    return names;
+}
+void Wizard::selectFiles(const std::vector<int>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        clickRow(m_toolkit->ui.fleFiles, rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
+}
+void Wizard::doubleClickFile(int row) {
+    doubleClickRow(m_toolkit->ui.fleFiles, row);
+}
+
+std::vector<std::string> Wizard::listed() const {
+    std::vector<std::string> entries;
+    for (std::int16_t i = 0; i < m_toolkit->ui.lstFiles->ListCount(); ++i) {
+        entries.push_back(m_toolkit->ui.lstFiles->List(i));
+    }
+    return entries;
+}
+void Wizard::selectListed(const std::vector<int>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        clickRow(m_toolkit->ui.lstFiles, rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    }
+}
+void Wizard::doubleClickListed(int row) {
+    doubleClickRow(m_toolkit->ui.lstFiles, row);
+}
+
+void Wizard::setFileName(const std::string& name) {
+    m_toolkit->ui.txtFileName->selectAll();
+    QTest::keyClicks(m_toolkit->ui.txtFileName, qt(name));
+}
+std::string Wizard::statusText() const {
+    return m_toolkit->ui.txtStatus->Text();
+}
+
+bool Wizard::close() {
+    return m_toolkit->window.close();
+}
+
+void UseHomeFolder(const std::string& folder) {
+    qputenv("HOME", QByteArray::fromStdString(folder));
+}
+
+std::string RunConsoleHost(const std::vector<std::string>& arguments, const std::string& home,
+                           int& status) {
+    QStringList list;
+    for (const std::string& argument : arguments) list << qt(argument);
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), qt(home));
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(STOWBIN_CLI), list);
+    status = cli.waitForFinished(60000) ? cli.exitCode() : -1;
+    return cli.readAllStandardOutput().toStdString();
+}
+
+}  // namespace stowbin::window::test
+
+// The tests need a QApplication before the first window.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

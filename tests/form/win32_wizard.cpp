@@ -1,0 +1,289 @@
+// The form's tests on the Win32 window: the messages a user's clicks and
+// double-clicks send to its controls, in the test's own process.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+
+#include "platform/win32/wide_text.h"
+#include "window/win32/frm_main.h"
+#include "wizard_driver.h"
+
+namespace stowbin::window::test {
+namespace {
+
+using platform::win32::Narrow;
+using platform::win32::Wide;
+
+class ScriptedBoxes final : public win32::MessageBoxes {
+public:
+    MessageAnswer show(HWND, std::string_view prompt, std::string_view title, MessageIcon icon,
+                       MessageButtons buttons) override {
+        shown.push_back({std::string(prompt), std::string(title), icon, buttons});
+        if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+        if (answers.empty()) return MessageAnswer::No;
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<ShownBox> shown;
+    std::deque<MessageAnswer> answers;
+};
+
+std::string TextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+std::string RowText(HWND list, int row) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1,
+                      L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()))));
+    const std::size_t start = text.find_first_not_of(L' ');
+    return Narrow(start == std::wstring::npos ? std::wstring() : text.substr(start));
+}
+
+// The notification a control sends its parent.
+void Notify(HWND control, WORD code) {
+    SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+// A press and release of the left button on a list's row, with the keys
+// held; a double-click adds the second press the system reports as one.
+void MouseOnRow(HWND list, int row, WPARAM keys, bool twice) {
+    SendMessageW(list, LB_SETTOPINDEX, row, 0);
+    RECT place{};
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&place));
+    const LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    SetFocus(list);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+    SendMessageW(list, WM_LBUTTONUP, keys, at);
+    if (!twice) return;
+    SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON | keys, at);
+    SendMessageW(list, WM_LBUTTONUP, keys, at);
+}
+
+}  // namespace
+
+struct Wizard::Toolkit {
+    explicit Toolkit(platform::DriveTable drives) : window(std::move(drives), boxes) {}
+
+    HWND button(Button which) const {
+        const win32::FrmMainUi& ui = window.controls();
+        switch (which) {
+        case Button::Next: return ui.cmdNext->handle();
+        case Button::Back: return ui.cmdBack->handle();
+        case Button::Exit: return ui.cmdExit->handle();
+        case Button::Add: return ui.cmdAdd->handle();
+        case Button::Remove: return ui.cmdRemove->handle();
+        }
+        return nullptr;
+    }
+    HWND drives(Side side) const {
+        const win32::FrmMainUi& ui = window.controls();
+        return side == Side::Source ? ui.drvDrives->handle() : ui.drvBackupDrives->handle();
+    }
+    const win32::FolderList& folders(Side side) const {
+        const win32::FrmMainUi& ui = window.controls();
+        return side == Side::Source ? *ui.dirDirectories : *ui.dirBackupDirectories;
+    }
+    // Lets the window handle what the last message left waiting.
+    void settle() {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (window.handleDialogKey(message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+
+    ScriptedBoxes boxes;
+    win32::frmMain window;
+    int endings = 0;
+    int endStatus = -1;
+};
+
+Wizard::Wizard(platform::DriveTable drives)
+    : m_toolkit(std::make_unique<Toolkit>(std::move(drives))) {
+    Toolkit* toolkit = m_toolkit.get();
+    toolkit->window.setEndProgram([toolkit](int status) {
+        ++toolkit->endings;
+        toolkit->endStatus = status;
+    });
+    toolkit->window.show();
+    toolkit->settle();
+}
+
+Wizard::~Wizard() = default;
+
+void Wizard::answerNext(MessageAnswer answer) {
+    m_toolkit->boxes.answers.push_back(answer);
+}
+const std::vector<ShownBox>& Wizard::boxes() const {
+    return m_toolkit->boxes.shown;
+}
+int Wizard::endings() const {
+    return m_toolkit->endings;
+}
+int Wizard::endStatus() const {
+    return m_toolkit->endStatus;
+}
+const ModMain& Wizard::module() const {
+    return m_toolkit->window.module();
+}
+std::string Wizard::windowCaption() const {
+    return TextOf(m_toolkit->window.handle());
+}
+
+void Wizard::click(Button button) {
+    HWND control = m_toolkit->button(button);
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return;
+    SendMessageW(control, BM_CLICK, 0, 0);
+    m_toolkit->settle();
+}
+bool Wizard::enabled(Button button) const {
+    return IsWindowEnabled(m_toolkit->button(button)) != FALSE;
+}
+std::string Wizard::caption(Button button) const {
+    return TextOf(m_toolkit->button(button));
+}
+
+std::string Wizard::drive(Side side) const {
+    const win32::FrmMainUi& ui = m_toolkit->window.controls();
+    return side == Side::Source ? ui.drvDrives->Drive() : ui.drvBackupDrives->Drive();
+}
+void Wizard::chooseDrive(Side side, char letter) {
+    HWND list = m_toolkit->drives(side);
+    const auto count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        const auto length = SendMessageW(list, CB_GETLBTEXTLEN, row, 0);
+        if (length < 1) continue;
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        SendMessageW(list, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text.data()));
+        if (text[0] != static_cast<wchar_t>(letter)) continue;
+        SendMessageW(list, CB_SETCURSEL, row, 0);
+        Notify(list, CBN_SELCHANGE);
+    }
+    m_toolkit->settle();
+}
+std::string Wizard::folder(Side side) const {
+    return m_toolkit->folders(side).Path();
+}
+void Wizard::openFolder(Side side, const std::string& name) {
+    HWND list = m_toolkit->folders(side).handle();
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (RowText(list, row) != name) continue;
+        MouseOnRow(list, row, 0, true);
+        m_toolkit->settle();
+        return;
+    }
+    ADD_FAILURE() << "no folder " << name;
+}
+
+std::vector<std::string> Wizard::files() const {
+    std::vector<std::string> names;
+    const win32::FileList& list = *m_toolkit->window.controls().fleFiles;
+    for (std::int16_t i = 0; i < list.ListCount(); ++i) names.push_back(list.List(i));
+    return names;
+}
+void Wizard::selectFiles(const std::vector<int>& rows) {
+    HWND list = m_toolkit->window.controls().fleFiles->handle();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        MouseOnRow(list, rows[i], i == 0 ? 0 : MK_CONTROL, false);
+    }
+    m_toolkit->settle();
+}
+void Wizard::doubleClickFile(int row) {
+    MouseOnRow(m_toolkit->window.controls().fleFiles->handle(), row, 0, true);
+    m_toolkit->settle();
+}
+
+std::vector<std::string> Wizard::listed() const {
+    std::vector<std::string> entries;
+    const win32::SortedListBox& list = *m_toolkit->window.controls().lstFiles;
+    for (std::int16_t i = 0; i < list.ListCount(); ++i) entries.push_back(list.List(i));
+    return entries;
+}
+void Wizard::selectListed(const std::vector<int>& rows) {
+    HWND list = m_toolkit->window.controls().lstFiles->handle();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        MouseOnRow(list, rows[i], i == 0 ? 0 : MK_CONTROL, false);
+    }
+    m_toolkit->settle();
+}
+void Wizard::doubleClickListed(int row) {
+    MouseOnRow(m_toolkit->window.controls().lstFiles->handle(), row, 0, true);
+    m_toolkit->settle();
+}
+
+void Wizard::setFileName(const std::string& name) {
+    SetWindowTextW(m_toolkit->window.controls().txtFileName->handle(), Wide(name).c_str());
+    m_toolkit->settle();
+}
+std::string Wizard::statusText() const {
+    return m_toolkit->window.controls().txtStatus->Text();
+}
+
+bool Wizard::close() {
+    SendMessageW(m_toolkit->window.handle(), WM_CLOSE, 0, 0);
+    m_toolkit->settle();
+    return IsWindow(m_toolkit->window.handle()) == FALSE;
+}
+
+void UseHomeFolder(const std::string& folder) {
+    SetEnvironmentVariableW(L"USERPROFILE", Wide(folder).c_str());
+}
+
+// The console host's standard output goes to a file, read once it ends.
+std::string RunConsoleHost(const std::vector<std::string>& arguments, const std::string& home,
+                           int& status) {
+    status = -1;
+    UseHomeFolder(home);
+    std::wstring line = L"\"" + Wide(STOWBIN_CLI) + L"\"";
+    for (const std::string& argument : arguments) line += L" \"" + Wide(argument) + L"\"";
+    wchar_t folder[MAX_PATH]{};
+    wchar_t file[MAX_PATH]{};
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"cli", 0, file);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE output = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    // Its closing message goes to its standard error, which no one reads here.
+    HANDLE nowhere = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = nowhere;
+    PROCESS_INFORMATION process{};
+    std::string log;
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, 60000);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        status = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        SetFilePointer(output, 0, nullptr, FILE_BEGIN);
+        char buffer[65536];
+        DWORD got = 0;
+        while (ReadFile(output, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            log.append(buffer, got);
+        }
+    }
+    CloseHandle(nowhere);
+    CloseHandle(output);
+    DeleteFileW(file);
+    return log;
+}
+
+}  // namespace stowbin::window::test

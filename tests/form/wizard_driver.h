@@ -1,0 +1,86 @@
+// One wizard window of the toolkit under test, driven as a user drives it:
+// the form's behaviour tests are written once over this and run against
+// each toolkit's window. Its message boxes are answered from a script, and
+// its "end the program at once" is counted instead of done.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+#include "engine/mod_main.h"
+#include "platform/drives.h"
+#include "window/form/message_box.h"
+
+namespace stowbin::window::test {
+
+enum class Button { Next, Back, Exit, Add, Remove };
+enum class Side { Source, Backup };  // the lists of page 1 and of page 2
+
+struct ShownBox {
+    std::string prompt;
+    std::string title;
+    MessageIcon icon;
+    MessageButtons buttons;
+};
+
+class Wizard {
+public:
+    // Makes the window on the drive table and shows it.
+    explicit Wizard(platform::DriveTable drives);
+    ~Wizard();
+    Wizard(const Wizard&) = delete;
+    Wizard& operator=(const Wizard&) = delete;
+
+    // The answer to the next Yes/No box; one with no answer left gets No.
+    void answerNext(MessageAnswer answer);
+    const std::vector<ShownBox>& boxes() const;
+    int endings() const;
+    int endStatus() const;  // the status of the last ending
+
+    const ModMain& module() const;
+    std::string windowCaption() const;
+
+    // A click on a button, which a hidden or disabled button ignores.
+    void click(Button button);
+    bool enabled(Button button) const;
+    std::string caption(Button button) const;
+
+    std::string drive(Side side) const;
+    void chooseDrive(Side side, char letter);
+    std::string folder(Side side) const;
+    // A double-click on the folder list's entry of that name.
+    void openFolder(Side side, const std::string& name);
+
+    std::vector<std::string> files() const;
+    // Clicks on the rows, the first plainly and the others with Ctrl.
+    void selectFiles(const std::vector<int>& rows);
+    void doubleClickFile(int row);
+
+    std::vector<std::string> listed() const;
+    void selectListed(const std::vector<int>& rows);
+    void doubleClickListed(int row);
+
+    void setFileName(const std::string& name);
+    std::string statusText() const;
+
+    // The window's close box; true if the window is gone.
+    bool close();
+
+    struct Toolkit;
+
+private:
+    std::unique_ptr<Toolkit> m_toolkit;
+};
+
+// Makes the folder the home folder of this process and of the programs it
+// starts: drive c on Linux.
+void UseHomeFolder(const std::string& folder);
+
+// Runs the console host with the arguments and the home folder; its
+// standard output, and its exit status in status.
+std::string RunConsoleHost(const std::vector<std::string>& arguments, const std::string& home,
+                           int& status);
+
+}  // namespace stowbin::window::test
