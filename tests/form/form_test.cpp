@@ -90,7 +90,8 @@ TEST(FormFileList, AddsFullPathsOnceInOrderAndRemovesThem) {
     EXPECT_EQ(wizard.folder(Side::Source), "c:\\sub");
     ASSERT_EQ(wizard.files(), Strings{"deep.txt"});
     wizard.doubleClickFile(0);
-    EXPECT_EQ(wizard.listed(), (Strings{"c:\\A.txt", "c:\\b.txt", "c:\\c.txt", "c:\\sub\\deep.txt"}));
+    EXPECT_EQ(wizard.listed(),
+              (Strings{"c:\\A.txt", "c:\\b.txt", "c:\\c.txt", "c:\\sub\\deep.txt"}));
 
     wizard.selectListed({1, 3});
     wizard.click(Button::Remove);

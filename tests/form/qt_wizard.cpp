@@ -64,11 +64,16 @@ struct Wizard::Toolkit {
 
     CommandButton* button(Button which) const {
         switch (which) {
-        case Button::Next: return ui.cmdNext;
-        case Button::Back: return ui.cmdBack;
-        case Button::Exit: return ui.cmdExit;
-        case Button::Add: return ui.cmdAdd;
-        case Button::Remove: return ui.cmdRemove;
+            case Button::Next:
+                return ui.cmdNext;
+            case Button::Back:
+                return ui.cmdBack;
+            case Button::Exit:
+                return ui.cmdExit;
+            case Button::Add:
+                return ui.cmdAdd;
+            case Button::Remove:
+                return ui.cmdRemove;
         }
         return nullptr;
     }

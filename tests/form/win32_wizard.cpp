@@ -76,11 +76,16 @@ struct Wizard::Toolkit {
     HWND button(Button which) const {
         const win32::FrmMainUi& ui = window.controls();
         switch (which) {
-        case Button::Next: return ui.cmdNext->handle();
-        case Button::Back: return ui.cmdBack->handle();
-        case Button::Exit: return ui.cmdExit->handle();
-        case Button::Add: return ui.cmdAdd->handle();
-        case Button::Remove: return ui.cmdRemove->handle();
+            case Button::Next:
+                return ui.cmdNext->handle();
+            case Button::Back:
+                return ui.cmdBack->handle();
+            case Button::Exit:
+                return ui.cmdExit->handle();
+            case Button::Add:
+                return ui.cmdAdd->handle();
+            case Button::Remove:
+                return ui.cmdRemove->handle();
         }
         return nullptr;
     }

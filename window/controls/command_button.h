@@ -6,9 +6,9 @@
 
 #include <QPushButton>
 #include <string>
+
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
-
 
 namespace stowbin::window {
 
@@ -18,7 +18,9 @@ public:
     explicit CommandButton(QWidget* parent = nullptr) : QPushButton(parent) {}
 
     std::string Caption() const { return text().toStdString(); }
-    void setCaption(const std::string& caption) override { setText(QString::fromStdString(caption)); }
+    void setCaption(const std::string& caption) override {
+        setText(QString::fromStdString(caption));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

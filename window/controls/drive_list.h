@@ -10,7 +10,6 @@
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
 
-
 namespace stowbin::window {
 
 class DriveList : public QComboBox, public QtControl<DriveList, form::DriveList> {

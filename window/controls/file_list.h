@@ -11,7 +11,6 @@
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
 
-
 namespace stowbin::window {
 
 class FileList : public QListWidget, public QtControl<FileList, form::FileList> {

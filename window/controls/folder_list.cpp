@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
 #include "platform/paths.h"
 #include "window/controls/control_error.h"
 #include "window/form/folder_chain.h"

@@ -13,7 +13,6 @@
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
 
-
 namespace stowbin::window {
 
 class FolderList : public QListWidget, public QtControl<FolderList, form::FolderList> {

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <string>
 #include <string_view>
+
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
-
 
 namespace stowbin::window {
 

@@ -4,9 +4,9 @@
 
 #include <QPixmap>
 #include <QWidget>
+
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
-
 
 namespace stowbin::window {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
-
 
 namespace stowbin::window {
 

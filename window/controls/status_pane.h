@@ -15,7 +15,6 @@
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
 
-
 namespace stowbin::window {
 
 class StatusPane : public QPlainTextEdit, public QtControl<StatusPane, form::StatusPane> {

@@ -3,9 +3,9 @@
 
 #include <QLineEdit>
 #include <string>
+
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
-
 
 namespace stowbin::window {
 

@@ -17,8 +17,8 @@ public:
     virtual void hideWindow() = 0;
     // Shows a modal box over the window and returns the button pressed; with
     // Yes and No, Yes is the default button.
-    virtual MessageAnswer message(std::string_view prompt, std::string_view title,
-                                  MessageIcon icon, MessageButtons buttons) = 0;
+    virtual MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
+                                  MessageButtons buttons) = 0;
     // Handles every pending event of the window, then returns.
     virtual void pumpEvents() = 0;
 

@@ -39,11 +39,15 @@ inline constexpr const char* kPageNames[] = {"Welcome page", "Files to back up",
 
 // Page 0: the welcome.
 inline constexpr ControlLayout lblWelcome{
-    "lblWelcome", "Welcome", {0, 0, 4095, 615},
+    "lblWelcome",
+    "Welcome",
+    {0, 0, 4095, 615},
     "Welcome to Varnek && Dorsk's Stowbin! This is the ultimate tool for backing up all of your "
     "important files. Please click 'Next' to proceed."};
 inline constexpr ControlLayout lblWarning{
-    "lblWarning", "Warning", {0, 3240, 3735, 855},
+    "lblWarning",
+    "Warning",
+    {0, 3240, 3735, 855},
     "Warning: Please note that this should NOT be used as a real backup tool, as it is a "
     "submission to the \"Bofflewit\" contest at Brightmoot '04, and is unable to restore files "
     "from the backup."};
@@ -58,7 +62,9 @@ inline constexpr ControlLayout Label1{
 
 // Page 1: the files to back up.
 inline constexpr ControlLayout lblFileSelector{
-    "lblFileSelector", "Instructions", {0, 0, 6135, 255},
+    "lblFileSelector",
+    "Instructions",
+    {0, 0, 6135, 255},
     "Please select files to back up, and add them to the list."};
 inline constexpr ControlLayout drvDrives{"drvDrives", "Source drive", {0, 360, 1935, 315}, {}};
 inline constexpr ControlLayout fleFiles{
@@ -73,24 +79,26 @@ inline constexpr ControlLayout lstFiles{
     "lstFiles", "Files to back up", {5880, 360, 4335, 3375}, {}};
 
 // Page 2: the backup file, and the run's progress and log.
-inline constexpr ControlLayout lblSelect{
-    "lblSelect", "Instructions", {0, 0, 3735, 255},
-    "Please select a name and folder for the backup file."};
+inline constexpr ControlLayout lblSelect{"lblSelect",
+                                         "Instructions",
+                                         {0, 0, 3735, 255},
+                                         "Please select a name and folder for the backup file."};
 inline constexpr ControlLayout drvBackupDrives{
     "drvBackupDrives", "Backup drive", {0, 360, 1935, 315}, {}};
 inline constexpr ControlLayout dirBackupDirectories{
     "dirBackupDirectories", "Backup folder", {0, 840, 1935, 3015}, {}};
 inline constexpr ControlLayout txtFileName{
     "txtFileName", "Backup file name", {2160, 360, 1935, 285}, "backup.bup"};
-inline constexpr ControlLayout lblCurrentFileProgressH{
-    "lblCurrentFileProgressH", "Current file progress heading", {4320, 360, 1575, 255},
-    "Current file progress:"};
+inline constexpr ControlLayout lblCurrentFileProgressH{"lblCurrentFileProgressH",
+                                                       "Current file progress heading",
+                                                       {4320, 360, 1575, 255},
+                                                       "Current file progress:"};
 inline constexpr ControlLayout lblCurrentFileProgress{
-    "lblCurrentFileProgress", "Current file progress, kilobytes done", {5880, 360, 660, 255},
-    "0"};
-inline constexpr ControlLayout lblCurrentFileProgressP{
-    "lblCurrentFileProgressP", "Current file progress, kilobytes in all", {6600, 360, 2295, 255},
-    "kB out of 0 kB"};
+    "lblCurrentFileProgress", "Current file progress, kilobytes done", {5880, 360, 660, 255}, "0"};
+inline constexpr ControlLayout lblCurrentFileProgressP{"lblCurrentFileProgressP",
+                                                       "Current file progress, kilobytes in all",
+                                                       {6600, 360, 2295, 255},
+                                                       "kB out of 0 kB"};
 inline constexpr ControlLayout txtStatus{"txtStatus", "Backup log", {2160, 840, 8055, 3015}, {}};
 
 // Besides the captions they start with, the next button reads "&Start!" on

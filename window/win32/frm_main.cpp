@@ -63,9 +63,9 @@ COLORREF GreyText(COLORREF text, COLORREF face) {
     COLORREF grey = text;
     for (int step = 1; step <= 10; ++step) {
         auto mix = [step](int from, int to) { return from + (to - from) * step / 20; };
-        const COLORREF next = RGB(mix(GetRValue(text), GetRValue(face)),
-                                  mix(GetGValue(text), GetGValue(face)),
-                                  mix(GetBValue(text), GetBValue(face)));
+        const COLORREF next =
+            RGB(mix(GetRValue(text), GetRValue(face)), mix(GetGValue(text), GetGValue(face)),
+                mix(GetBValue(text), GetBValue(face)));
         if (Contrast(next, face) < 4.5) break;
         grey = next;
     }
@@ -130,7 +130,8 @@ HWND frmMain::makeWindow() {
     (void)registered;
     return CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"",
                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                           CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                           CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
 }
 
 // Made in the keyboard's order, which is the order of creation: the buttons
@@ -192,8 +193,7 @@ form::FormControls frmMain::makeControls() {
     place(ui.lstFiles->handle(), layout::lstFiles.place);
 
     ui.lblSelect = label(page2, idSelect, layout::lblSelect);
-    ui.dirBackupDirectories =
-        std::make_unique<FolderList>(page2, idBackupDirectories, m_drives);
+    ui.dirBackupDirectories = std::make_unique<FolderList>(page2, idBackupDirectories, m_drives);
     place(ui.dirBackupDirectories->handle(), layout::dirBackupDirectories.place);
     ui.drvBackupDrives = std::make_unique<DriveList>(page2, idBackupDrives, m_drives);
     place(ui.drvBackupDrives->handle(), layout::drvBackupDrives.place);
@@ -209,8 +209,7 @@ form::FormControls frmMain::makeControls() {
 
     // Every control but the run's progress and log shows on its page; the
     // pages themselves stay hidden until the form shows one.
-    for (const auto* control :
-         {&ui.cmdNext, &ui.cmdBack, &ui.cmdExit, &ui.cmdAdd, &ui.cmdRemove}) {
+    for (const auto* control : {&ui.cmdNext, &ui.cmdBack, &ui.cmdExit, &ui.cmdAdd, &ui.cmdRemove}) {
         shown(*control);
     }
     for (const auto* control : {&ui.lblWelcome, &ui.lblWarning, &ui.lblAuthor, &ui.Label1,
@@ -227,22 +226,22 @@ form::FormControls frmMain::makeControls() {
     shown(ui.dirBackupDirectories);
     shown(ui.txtFileName);
 
-    form::FormControls controls;
-    controls.cmdNext = ui.cmdNext.get();
-    controls.cmdBack = ui.cmdBack.get();
-    for (std::size_t i = 0; i < ui.conMain.size(); ++i) controls.conMain[i] = ui.conMain[i].get();
-    controls.drvDrives = ui.drvDrives.get();
-    controls.fleFiles = ui.fleFiles.get();
-    controls.dirDirectories = ui.dirDirectories.get();
-    controls.lstFiles = ui.lstFiles.get();
-    controls.drvBackupDrives = ui.drvBackupDrives.get();
-    controls.dirBackupDirectories = ui.dirBackupDirectories.get();
-    controls.txtFileName = ui.txtFileName.get();
-    controls.lblCurrentFileProgressH = ui.lblCurrentFileProgressH.get();
-    controls.lblCurrentFileProgress = ui.lblCurrentFileProgress.get();
-    controls.lblCurrentFileProgressP = ui.lblCurrentFileProgressP.get();
-    controls.txtStatus = ui.txtStatus.get();
-    return controls;
+    form::FormControls made;
+    made.cmdNext = ui.cmdNext.get();
+    made.cmdBack = ui.cmdBack.get();
+    for (std::size_t i = 0; i < ui.conMain.size(); ++i) made.conMain[i] = ui.conMain[i].get();
+    made.drvDrives = ui.drvDrives.get();
+    made.fleFiles = ui.fleFiles.get();
+    made.dirDirectories = ui.dirDirectories.get();
+    made.lstFiles = ui.lstFiles.get();
+    made.drvBackupDrives = ui.drvBackupDrives.get();
+    made.dirBackupDirectories = ui.dirBackupDirectories.get();
+    made.txtFileName = ui.txtFileName.get();
+    made.lblCurrentFileProgressH = ui.lblCurrentFileProgressH.get();
+    made.lblCurrentFileProgress = ui.lblCurrentFileProgress.get();
+    made.lblCurrentFileProgressP = ui.lblCurrentFileProgressP.get();
+    made.txtStatus = ui.txtStatus.get();
+    return made;
 }
 
 void frmMain::connectEvents() {
@@ -324,10 +323,9 @@ void frmMain::growToFit(HDC dc) {
         if (button == &ui.cmdNext) captions.emplace_back(form::layout::kStartCaption);
         fit((*button)->handle(), captions, false);
     }
-    for (const auto* label :
-         {&ui.lblWelcome, &ui.lblWarning, &ui.lblAuthor, &ui.Label1, &ui.lblFileSelector,
-          &ui.lblSelect, &ui.lblCurrentFileProgressH, &ui.lblCurrentFileProgress,
-          &ui.lblCurrentFileProgressP}) {
+    for (const auto* label : {&ui.lblWelcome, &ui.lblWarning, &ui.lblAuthor, &ui.Label1,
+                              &ui.lblFileSelector, &ui.lblSelect, &ui.lblCurrentFileProgressH,
+                              &ui.lblCurrentFileProgress, &ui.lblCurrentFileProgressP}) {
         std::vector<std::string> captions{(*label)->Caption()};
         if (label == &ui.lblCurrentFileProgress)
             captions.emplace_back(form::layout::kWidestProgress);
@@ -349,13 +347,13 @@ void frmMain::show() {
 
 int frmMain::run() {
     m_quitOnClose = true;
-    MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (handleDialogKey(message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    MSG next{};
+    while (GetMessageW(&next, nullptr, 0, 0) > 0) {
+        if (handleDialogKey(next)) continue;
+        TranslateMessage(&next);
+        DispatchMessageW(&next);
     }
-    return static_cast<int>(message.wParam);
+    return static_cast<int>(next.wParam);
 }
 
 bool frmMain::handleDialogKey(MSG& message) {
@@ -374,15 +372,15 @@ MessageAnswer frmMain::message(std::string_view prompt, std::string_view title, 
 // Lets every pending message through, the way the window's own loop does.
 void frmMain::pumpEvents() {
     ui.txtStatus->showPending();
-    MSG message{};
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
+    MSG next{};
+    while (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE)) {
+        if (next.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(next.wParam));
             return;
         }
-        if (handleDialogKey(message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        if (handleDialogKey(next)) continue;
+        TranslateMessage(&next);
+        DispatchMessageW(&next);
     }
 }
 
@@ -394,43 +392,44 @@ LRESULT CALLBACK frmMain::windowProc(HWND window, UINT message, WPARAM wParam, L
 
 LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        for (const auto& [targetId, target] : m_targets) {
-            if (targetId == id) target->command(HIWORD(wParam));
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            for (const auto& [targetId, target] : m_targets) {
+                if (targetId == id) target->command(HIWORD(wParam));
+            }
+            return 0;
         }
-        return 0;
-    }
-    // Enter presses the add button while it can be seen, wherever the focus
-    // is but on another button; the add handler refuses once a run started.
-    case DM_GETDEFID:
-        if (IsWindowVisible(ui.cmdAdd->handle()) && IsWindowEnabled(ui.cmdAdd->handle())) {
-            return MAKELRESULT(idAdd, DC_HASDEFID);
+        // Enter presses the add button while it can be seen, wherever the focus
+        // is but on another button; the add handler refuses once a run started.
+        case DM_GETDEFID:
+            if (IsWindowVisible(ui.cmdAdd->handle()) && IsWindowEnabled(ui.cmdAdd->handle())) {
+                return MAKELRESULT(idAdd, DC_HASDEFID);
+            }
+            return 0;
+        case WM_CTLCOLORSTATIC: {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            if (reinterpret_cast<HWND>(lParam) == ui.lblWarning->handle()) {
+                SetTextColor(dc,
+                             GreyText(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE)));
+            }
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
-        return 0;
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        if (reinterpret_cast<HWND>(lParam) == ui.lblWarning->handle()) {
-            SetTextColor(dc, GreyText(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE)));
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            layOut(HIWORD(wParam));
+            SetWindowPos(m_window, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+            return 0;
         }
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        layOut(HIWORD(wParam));
-        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_CLOSE:
-        if (m_form.Form_QueryUnload() == form::CloseAnswer::Close) DestroyWindow(m_window);
-        return 0;
-    case WM_DESTROY:
-        if (m_quitOnClose) PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(m_window, message, wParam, lParam);
+        case WM_CLOSE:
+            if (m_form.Form_QueryUnload() == form::CloseAnswer::Close) DestroyWindow(m_window);
+            return 0;
+        case WM_DESTROY:
+            if (m_quitOnClose) PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(m_window, message, wParam, lParam);
     }
 }
 

@@ -14,8 +14,8 @@ class Label : public Win32Control<form::Label> {
 public:
     enum class Align { Left, Right };
     Label(HWND parent, int id, Align align = Align::Left)
-        : Win32Control(MakeChild(parent, L"STATIC", align == Align::Left ? SS_LEFT : SS_RIGHT,
-                                 id)) {}
+        : Win32Control(
+              MakeChild(parent, L"STATIC", align == Align::Left ? SS_LEFT : SS_RIGHT, id)) {}
 
     const std::string& Caption() const { return m_caption; }
     void setCaption(std::string_view caption) {

@@ -4,9 +4,8 @@
 
 namespace stowbin::window::win32 {
 
-MessageAnswer SystemMessageBoxes::show(HWND owner, std::string_view prompt,
-                                       std::string_view title, MessageIcon icon,
-                                       MessageButtons buttons) {
+MessageAnswer SystemMessageBoxes::show(HWND owner, std::string_view prompt, std::string_view title,
+                                       MessageIcon icon, MessageButtons buttons) {
     std::wstring text;
     bool afterCarriageReturn = false;
     for (wchar_t c : platform::win32::Wide(prompt)) {

@@ -9,14 +9,14 @@ constexpr wchar_t kPageClass[] = L"StowbinPage";
 // handles every control alike, whichever page it is on.
 LRESULT CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_DRAWITEM:
-        return SendMessageW(GetParent(page), message, wParam, lParam);
-    default:
-        return DefWindowProcW(page, message, wParam, lParam);
+        case WM_COMMAND:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_DRAWITEM:
+            return SendMessageW(GetParent(page), message, wParam, lParam);
+        default:
+            return DefWindowProcW(page, message, wParam, lParam);
     }
 }
 

@@ -16,10 +16,9 @@ HWND MakeRichEdit(HWND parent, int id) {
     // The class lives in the system's rich edit library, loaded once.
     static const HMODULE library = LoadLibraryW(L"msftedit.dll");
     (void)library;
-    HWND pane = MakeChild(parent, MSFTEDIT_CLASS,
-                          WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                              ES_AUTOVSCROLL,
-                          id);
+    HWND pane = MakeChild(
+        parent, MSFTEDIT_CLASS,
+        WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, id);
     // The box's own limit is 32767 characters; a log of many files is longer.
     SendMessageW(pane, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     return pane;
