@@ -215,8 +215,10 @@ std::string RunConsoleHost(const std::vector<std::string>& arguments, const std:
 
 }  // namespace stowbin::window::test
 
-// The tests need a QApplication before the first window.
+// The tests need a QApplication before the first window; they run headless,
+// also when the build lists them.
 int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
