@@ -1,6 +1,7 @@
-; The Windows installer: the programs under Program Files, an entry in
-; Add or remove programs, and an uninstaller that takes all of it away.
-; makensis gets VERSION, CLI_EXE and OUTFILE from the build.
+; The Windows installer: the wizard and the console program under Program
+; Files, the wizard in every user's Start menu, an entry in Add or remove
+; programs, and an uninstaller that takes all of it away.
+; makensis gets VERSION, WINDOW_EXE, CLI_EXE and OUTFILE from the build.
 Unicode true
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -24,9 +25,12 @@ SetCompressor /SOLID lzma
 
 Section "Stowbin"
   SetRegView 64
+  SetShellVarContext all
   SetOutPath "$INSTDIR"
+  File "/oname=stowbin.exe" "${WINDOW_EXE}"
   File "/oname=stowbin-cli.exe" "${CLI_EXE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\Stowbin.lnk" "$INSTDIR\stowbin.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Stowbin"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Stowbin developers"
@@ -39,6 +43,9 @@ SectionEnd
 
 Section "Uninstall"
   SetRegView 64
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\Stowbin.lnk"
+  Delete "$INSTDIR\stowbin.exe"
   Delete "$INSTDIR\stowbin-cli.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
