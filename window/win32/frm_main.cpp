@@ -7,39 +7,11 @@
 #include <cmath>
 
 #include "platform/win32/wide_text.h"
+#include "window/win32/control_ids.h"
 #include "window/win32/resources.h"
 
 namespace stowbin::window::win32 {
 namespace {
-
-constexpr wchar_t kWindowClass[] = L"StowbinWizard";
-
-enum ControlId : int {
-    idNext = 100,
-    idBack,
-    idExit,
-    idWelcome,
-    idWarning,
-    idVarnek,
-    idAuthor,
-    idDorsk,
-    idLabel1,
-    idFileSelector,
-    idDrives,
-    idFiles,
-    idDirectories,
-    idAdd,
-    idRemove,
-    idListed,
-    idSelect,
-    idBackupDrives,
-    idBackupDirectories,
-    idFileName,
-    idProgressH,
-    idProgress,
-    idProgressP,
-    idStatus,
-};
 
 // The relative luminance of a colour, as the contrast rules define it.
 double Luminance(COLORREF colour) {
@@ -422,6 +394,9 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                          SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
             return 0;
         }
+        case StatusPane::kShowPendingMessage:
+            ui.txtStatus->showPending();
+            return 0;
         case WM_CLOSE:
             if (m_form.Form_QueryUnload() == form::CloseAnswer::Close) DestroyWindow(m_window);
             return 0;

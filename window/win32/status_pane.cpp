@@ -61,15 +61,23 @@ void StatusPane::appendText(std::string_view text) {
     const std::wstring added = shown(text);
     m_pending += added;
     m_length += static_cast<LONG>(added.size());
+    schedulePending();
 }
 
 // A caret at the end stays at the end as text is added, until it moves.
 void StatusPane::setSelStart(std::int32_t position) {
     m_caret = position >= std::min(m_length, kEndPosition) ? Caret::PendingAtEnd : Caret::Pending;
     m_caretPosition = std::max<LONG>(position, 0);
+    schedulePending();
+}
+
+void StatusPane::schedulePending() {
+    if (m_scheduled) return;
+    m_scheduled = PostMessageW(GetAncestor(handle(), GA_ROOT), kShowPendingMessage, 0, 0) != FALSE;
 }
 
 void StatusPane::showPending() {
+    m_scheduled = false;
     if (!m_pending.empty()) {
         SendMessageW(handle(), EM_SETSEL, static_cast<WPARAM>(-1), -1);
         SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(m_pending.c_str()));

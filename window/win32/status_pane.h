@@ -1,7 +1,7 @@
 // The status pane: a read-only rich edit box holding the run's log. Text is
 // read and replaced whole; an append costs only what it adds and is shown at
-// the next frame. A carriage return, a line feed and the pair of them each
-// end a line, also when a later append completes the pair.
+// the next frame, or once the window next handles its messages. A carriage return, a line feed and
+// the pair of them each end a line, also when a later append completes the pair.
 #pragma once
 
 #include <string>
@@ -25,16 +25,20 @@ public:
     // caret at the end and shows it.
     void setSelStart(std::int32_t position) override;
     void Refresh() override;
-    // Shows what waits to be shown: called as events are let through.
+    // Shows what waits to be shown. The window calls it when it receives
+    // kShowPendingMessage, which the pane posts to it.
     void showPending();
+    static constexpr UINT kShowPendingMessage = WM_APP + 1;
 
 private:
     // The box's text for written text: each line end one carriage return.
     std::wstring shown(std::string_view text);
+    void schedulePending();
 
     std::string m_text;
     std::wstring m_pending;
     bool m_endsInCarriageReturn = false;
+    bool m_scheduled = false;  // kShowPendingMessage is on its way
     enum class Caret { Placed, Pending, PendingAtEnd } m_caret = Caret::Placed;
     LONG m_caretPosition = 0;
     LONG m_length = 0;  // characters in the box, pending ones included

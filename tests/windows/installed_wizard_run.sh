@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# One whole run of an installed wizard, driven from outside from the welcome
+# page to the closing box: its archive and its log pane must equal those of
+# the installed stowbin-cli.exe for the same files.
+#
+#     installed_wizard_run.sh WINE-RUN WIZARD_REMOTE_RUN.exe 'C:\Program Files\Stowbin'
+set -uo pipefail
+wine_run=$1 driver=$2 installed=$3
+source "$(dirname "$0")/lib.sh"
+prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run")
+work=$prefix/drive_c/stowbin-wizard-run
+rm -rf "$work"
+mkdir -p "$work/src" "$work/window" "$work/cli"
+trap 'rm -rf "$work"' EXIT
+for _ in $(seq 60); do printf 'Dear Ann,\r\nthe backup is done.\n'; done >"$work/src/Letter.txt"
+head -c 100000 /dev/urandom >"$work/src/noise.bin"
+printf 'x' >"$work/src/café €.txt"
+: >"$work/src/empty"
+
+"$wine_run" "$(windows "$driver")" "$installed\\stowbin.exe" 'C:\stowbin-wizard-run\src' \
+    'C:\stowbin-wizard-run\window' 'C:\stowbin-wizard-run\pane.txt'
+expect "the wizard runs from its first page to a completed archive" [ $? = 0 ]
+
+sources=()
+for name in "$work"/src/*; do sources+=("C:\\stowbin-wizard-run\\src\\$(basename "$name")"); done
+"$wine_run" "$installed\\stowbin-cli.exe" --raw-log --quiet --dest 'C:\stowbin-wizard-run\cli' \
+    "${sources[@]}" >"$work/cli.log" 2>/dev/null
+expect "the console program archives the same files" [ $? = 0 ]
+expect "the archives are the same" cmp "$work/window/backup.bup" "$work/cli/backup.bup"
+# The pane shows every line end as one; so it is compared line by line.
+lines() { sed 's/\r$//' "$1" | tr '\r' '\n'; }
+expect "the pane shows the console program's log" \
+    cmp <(lines "$work/pane.txt") <(lines "$work/cli.log")
+exit $failed
