@@ -11,24 +11,25 @@ prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run")
 work=$prefix/drive_c/stowbin-wizard-run
 rm -rf "$work"
 mkdir -p "$work/src" "$work/window" "$work/cli"
-trap 'rm -rf "$work"' EXIT
-for _ in $(seq 60); do printf 'Dear Ann,\r\nthe backup is done.\n'; done >"$work/src/Letter.txt"
+trap '[ "$failed" = 0 ] && rm -rf "$work"' EXIT
+for _ in $(seq 60); do printf 'Dear Ann,\r\nthe backup is done.\n'; done >"$work/src/letter.txt"
 head -c 100000 /dev/urandom >"$work/src/noise.bin"
 printf 'x' >"$work/src/café €.txt"
 : >"$work/src/empty"
 
-"$wine_run" "$(windows "$driver")" "$installed\\stowbin.exe" 'C:\stowbin-wizard-run\src' \
+timeout 120 "$wine_run" "$(windows "$driver")" "$installed\\stowbin.exe" 'C:\stowbin-wizard-run\src' \
     'C:\stowbin-wizard-run\window' 'C:\stowbin-wizard-run\pane.txt'
 expect "the wizard runs from its first page to a completed archive" [ $? = 0 ]
 
+# In the order of the wizard's list, which every locale sorts these names in.
 sources=()
 for name in "$work"/src/*; do sources+=("C:\\stowbin-wizard-run\\src\\$(basename "$name")"); done
-"$wine_run" "$installed\\stowbin-cli.exe" --raw-log --quiet --dest 'C:\stowbin-wizard-run\cli' \
+timeout 120 "$wine_run" "$installed\\stowbin-cli.exe" --raw-log --quiet --dest 'C:\stowbin-wizard-run\cli' \
     "${sources[@]}" >"$work/cli.log" 2>/dev/null
 expect "the console program archives the same files" [ $? = 0 ]
 expect "the archives are the same" cmp "$work/window/backup.bup" "$work/cli/backup.bup"
 # The pane shows every line end as one; so it is compared line by line.
-lines() { sed 's/\r$//' "$1" | tr '\r' '\n'; }
+lines() { sed -z 's/\r\n/\n/g; s/\r/\n/g' "$1"; }
 expect "the pane shows the console program's log" \
     cmp <(lines "$work/pane.txt") <(lines "$work/cli.log")
 exit $failed

@@ -3,7 +3,7 @@
 # and uninstalls it: nothing of it may stay behind, files, shortcut or
 # registry.
 set -uo pipefail
-wine_run=$1 installer=$2
+wine_run=$1 installer=$2 driver=$3
 source "$(dirname "$0")/lib.sh"
 prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run")
 installed="$prefix/drive_c/Program Files/Stowbin"
@@ -15,8 +15,7 @@ registered() { "$wine_run" reg query "$key" /v DisplayName >/dev/null 2>&1; }
 # XDG_DATA_HOME and XDG_CONFIG_HOME; here they go to a scratch folder, not
 # to the home of whoever runs the tests.
 scratch=$(mktemp -d)
-wizard=
-trap '[ -z "$wizard" ] || kill -- -"$wizard" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 
 rm -rf "$installed" "$shortcut"
@@ -30,42 +29,10 @@ version=$(timeout 60 "$wine_run" 'C:\Program Files\Stowbin\stowbin-cli.exe' --ve
 expect "the installed console program runs" [ "${version%% *}" = "stowbin-cli" ]
 expect "it is listed in Add or remove programs" registered
 
-# The wizard, started from its shortcut as from the Start menu, on a desktop
-# of its own drawn by Wine's null driver: it needs no X display, whether the
-# prefix has one or not, and shows nothing on the screen of whoever runs the
-# tests. The desktop's explorer and the programs started on it are a
-# session of their own, ended at the latest by the timeout.
-desktop=/desktop=stowbin-installer-test,1024x768,null
-setsid timeout 120 "$wine_run" explorer "$desktop" start \
-    'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Stowbin.lnk' >/dev/null 2>&1 &
-wizard=$!
-# winedbg lists the desktop's windows by class and the first characters of
-# their titles; the wizard's is "Varnek & Dorsk's Stowbin".
-wizard_window() {
-    timeout 30 "$wine_run" explorer "$desktop" winedbg --command "info wnd" 2>/dev/null |
-        tr -d '\r' | awk '$1 ~ /^[0-9a-f]+$/ && $2 == "StowbinWizard" && /Varnek & Dorsk/ { print $5; exit }'
-}
-thread=
-for _ in $(seq 60); do
-    thread=$(wizard_window)
-    [ -n "$thread" ] && break
-    sleep 0.5
-done
-expect "the installed wizard opens its window" [ -n "$thread" ]
-sleep 3
-expect "the wizard stays open" [ -n "$(wizard_window)" ]
-# The process that owns the window, by the window's thread: only it is
-# ended, not any other wizard running in the prefix.
-owner=$(timeout 30 "$wine_run" winedbg --command "info thread" 2>/dev/null | tr -d '\r' |
-    awk -v thread="$thread" '/^[0-9a-f]+ / { process = $1 } $1 == thread { print process; exit }')
-if [ -n "$owner" ]; then
-    timeout 30 "$wine_run" taskkill /pid $((16#$owner)) /f >/dev/null 2>&1
-fi
-for _ in $(seq 50); do [ -z "$(wizard_window)" ] && break; sleep 0.2; done
-expect "the wizard ends" [ -z "$(wizard_window)" ]
-kill -- -"$wizard" 2>/dev/null
-wait "$wizard" 2>/dev/null
-wizard=
+# A whole run of the installed wizard, driven from outside, against the
+# installed console program.
+bash "$(dirname "$0")/installed_wizard_run.sh" "$wine_run" "$driver" 'C:\Program Files\Stowbin' ||
+    failed=1
 
 # The uninstaller runs from a copy of itself and returns at once.
 timeout 120 "$wine_run" 'C:\Program Files\Stowbin\uninstall.exe' /S
