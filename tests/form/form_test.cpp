@@ -175,6 +175,36 @@ TEST(FormRun, RefusesAnArchiveThatIsAListedFile) {
     EXPECT_EQ(ReadAll(source), "must stay\n");
 }
 
+// A close confirmed during a run stops it at once: the window goes, the run
+// deletes what it wrote, and the program ends as the exit button ends it.
+TEST(FormRun, ClosingDuringARunEndsItAndLeavesNothing) {
+    TempDrives drives;
+    drives.write('c', "big.bin", std::string(1 << 20, 'x'));
+    std::filesystem::create_directories(drives.root('d') / "out");
+    drives.write('d', "out/backup.bup", "the last archive\n");
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.doubleClickFile(0);
+    wizard.click(Button::Next);
+    wizard.chooseDrive(Side::Backup, 'd');
+    wizard.openFolder(Side::Backup, "out");
+    wizard.answerNext(MessageAnswer::Yes);
+    wizard.closeLater();
+    wizard.click(Button::Next);
+
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].title, "Really exit?");
+    EXPECT_EQ(wizard.endings(), 1);
+    EXPECT_EQ(wizard.endStatus(), 0);
+    EXPECT_FALSE(wizard.module().BackupTaken);
+    Strings left;
+    for (const auto& entry : std::filesystem::directory_iterator(drives.root('d') / "out")) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, Strings{"backup.bup"});
+    EXPECT_EQ(ReadAll(drives.root('d') / "out" / "backup.bup"), "the last archive\n");
+}
+
 // The same files, archived by the window and by the console host, give the
 // same archive and the same log. Both see the system's own drives, with the
 // home folder, drive c on Linux, moved to a folder of the test's.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QProcess>
 #include <QTest>
 #include <deque>
@@ -194,6 +195,9 @@ std::string Wizard::statusText() const {
 
 bool Wizard::close() {
     return m_toolkit->window.close();
+}
+void Wizard::closeLater() {
+    QCoreApplication::postEvent(&m_toolkit->window, new QCloseEvent);
 }
 
 void UseHomeFolder(const std::string& folder) {

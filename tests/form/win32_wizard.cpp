@@ -31,13 +31,6 @@ public:
     std::deque<MessageAnswer> answers;
 };
 
-std::string TextOf(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
-}
-
 std::string RowText(HWND list, int row) {
     std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1,
                       L'\0');
@@ -142,7 +135,7 @@ const ModMain& Wizard::module() const {
     return m_toolkit->window.module();
 }
 std::string Wizard::windowCaption() const {
-    return TextOf(m_toolkit->window.handle());
+    return win32::WindowText(m_toolkit->window.handle());
 }
 
 void Wizard::click(Button button) {
@@ -155,7 +148,7 @@ bool Wizard::enabled(Button button) const {
     return IsWindowEnabled(m_toolkit->button(button)) != FALSE;
 }
 std::string Wizard::caption(Button button) const {
-    return TextOf(m_toolkit->button(button));
+    return win32::WindowText(m_toolkit->button(button));
 }
 
 std::string Wizard::drive(Side side) const {
@@ -239,6 +232,10 @@ bool Wizard::close() {
     SendMessageW(m_toolkit->window.handle(), WM_CLOSE, 0, 0);
     m_toolkit->settle();
     return IsWindow(m_toolkit->window.handle()) == FALSE;
+}
+
+void Wizard::closeLater() {
+    PostMessageW(m_toolkit->window.handle(), WM_CLOSE, 0, 0);
 }
 
 void UseHomeFolder(const std::string& folder) {

@@ -67,6 +67,9 @@ public:
 
     // The window's close box; true if the window is gone.
     bool close();
+    // A click on the close box that waits in the window's queue until the
+    // window next handles its events, as one during a run does.
+    void closeLater();
 
     struct Toolkit;
 
