@@ -67,6 +67,49 @@ TEST(FormPages, StartOnTheWelcomeAndMoveThroughThePages) {
     EXPECT_EQ(wizard.endings(), 0);
 }
 
+// Tab until the control has the focus, as a user does; false if it never
+// comes.
+bool TabTo(Wizard& wizard, const std::string& control) {
+    for (int i = 0; i < 20 && wizard.focused() != control; ++i) wizard.pressTab();
+    return wizard.focused() == control;
+}
+
+// Tab walks the controls in their order, passing over those out of sight or
+// out of use; an access key presses its button; Enter presses the add button
+// from the file list.
+TEST(FormKeyboard, TabOrderAccessKeysAndTheDefaultButton) {
+    TempDrives drives;
+    drives.write('c', "a.txt", "a");
+    drives.write('c', "b.txt", "b");
+    Wizard wizard(drives.table());
+    EXPECT_EQ(wizard.focused(), "cmdNext");
+    wizard.pressTab();
+    EXPECT_EQ(wizard.focused(), "cmdExit");
+
+    wizard.pressAlt('n');
+    EXPECT_EQ(wizard.module().CurrentPage, 1);
+    ASSERT_TRUE(TabTo(wizard, "cmdNext"));
+    Strings order;
+    for (int i = 0; i < 9; ++i) {
+        order.push_back(wizard.focused());
+        wizard.pressTab();
+    }
+    EXPECT_EQ(order, (Strings{"cmdNext", "cmdBack", "cmdExit", "drvDrives", "fleFiles",
+                              "dirDirectories", "cmdAdd", "cmdRemove", "lstFiles"}));
+
+    ASSERT_TRUE(TabTo(wizard, "fleFiles"));
+    wizard.selectFiles({1});
+    wizard.pressEnter();
+    EXPECT_EQ(wizard.listed(), Strings{"c:\\b.txt"});
+    EXPECT_EQ(wizard.module().CurrentPage, 1);
+
+    wizard.pressAlt('n');
+    EXPECT_EQ(wizard.module().CurrentPage, 2);
+    EXPECT_EQ(wizard.focused(), "txtFileName");
+    wizard.pressAlt('b');
+    EXPECT_EQ(wizard.module().CurrentPage, 1);
+}
+
 TEST(FormFileList, AddsFullPathsOnceInOrderAndRemovesThem) {
     TempDrives drives;
     for (const char* name : {"b.txt", "A.txt", "c.txt"}) drives.write('c', name, name);

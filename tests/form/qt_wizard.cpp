@@ -100,7 +100,8 @@ Wizard::Wizard(platform::DriveTable drives)
         toolkit->endStatus = status;
     });
     toolkit->window.show();
-    if (!QTest::qWaitForWindowExposed(&toolkit->window)) qFatal("the window never showed");
+    toolkit->window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&toolkit->window)) qFatal("the window never showed");
 }
 
 Wizard::~Wizard() = default;
@@ -183,6 +184,28 @@ void Wizard::selectListed(const std::vector<int>& rows) {
 }
 void Wizard::doubleClickListed(int row) {
     doubleClickRow(m_toolkit->ui.lstFiles, row);
+}
+
+// Keys go where a keyboard sends them: to the focused widget.
+QWidget* keyTarget(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : window;
+}
+void Wizard::pressTab() {
+    QTest::keyClick(keyTarget(&m_toolkit->window), Qt::Key_Tab);
+}
+void Wizard::pressEnter() {
+    QTest::keyClick(keyTarget(&m_toolkit->window), Qt::Key_Return);
+}
+// An access key presses its button as a click would, a moment later.
+void Wizard::pressAlt(char letter) {
+    QTest::keyClick(keyTarget(&m_toolkit->window), static_cast<Qt::Key>(Qt::Key_A + (letter - 'a')),
+                    Qt::AltModifier);
+    QTest::qWait(250);
+}
+std::string Wizard::focused() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->objectName().toStdString() : std::string();
 }
 
 void Wizard::setFileName(const std::string& name) {

@@ -220,6 +220,49 @@ void Wizard::doubleClickListed(int row) {
     m_toolkit->settle();
 }
 
+// A key as the system queues it for the focused control, handled by the
+// window's own loop.
+void PostKey(UINT down, UINT up, WPARAM key, LPARAM flags) {
+    PostMessageW(GetFocus(), down, key, flags | 1);
+    PostMessageW(GetFocus(), up, key, flags | 0xC0000001);
+}
+void Wizard::pressTab() {
+    PostKey(WM_KEYDOWN, WM_KEYUP, VK_TAB, 0);
+    m_toolkit->settle();
+}
+void Wizard::pressEnter() {
+    PostKey(WM_KEYDOWN, WM_KEYUP, VK_RETURN, 0);
+    m_toolkit->settle();
+}
+void Wizard::pressAlt(char letter) {
+    constexpr LPARAM kAltDown = 1 << 29;
+    PostMessageW(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), kAltDown | 1);
+    m_toolkit->settle();
+}
+std::string Wizard::focused() const {
+    const win32::FrmMainUi& ui = m_toolkit->window.controls();
+    const HWND focus = GetFocus();
+    const std::pair<HWND, const char*> names[] = {
+        {ui.cmdNext->handle(), "cmdNext"},
+        {ui.cmdBack->handle(), "cmdBack"},
+        {ui.cmdExit->handle(), "cmdExit"},
+        {ui.drvDrives->handle(), "drvDrives"},
+        {ui.fleFiles->handle(), "fleFiles"},
+        {ui.dirDirectories->handle(), "dirDirectories"},
+        {ui.cmdAdd->handle(), "cmdAdd"},
+        {ui.cmdRemove->handle(), "cmdRemove"},
+        {ui.lstFiles->handle(), "lstFiles"},
+        {ui.dirBackupDirectories->handle(), "dirBackupDirectories"},
+        {ui.drvBackupDrives->handle(), "drvBackupDrives"},
+        {ui.txtFileName->handle(), "txtFileName"},
+        {ui.txtStatus->handle(), "txtStatus"},
+    };
+    for (const auto& [control, name] : names) {
+        if (control == focus) return name;
+    }
+    return {};
+}
+
 void Wizard::setFileName(const std::string& name) {
     SetWindowTextW(m_toolkit->window.controls().txtFileName->handle(), Wide(name).c_str());
     m_toolkit->settle();

@@ -62,6 +62,13 @@ public:
     void selectListed(const std::vector<int>& rows);
     void doubleClickListed(int row);
 
+    // Keys pressed wherever the focus is, and the control that has it, by
+    // its name on the form.
+    void pressTab();
+    void pressEnter();
+    void pressAlt(char letter);
+    std::string focused() const;
+
     void setFileName(const std::string& name);
     std::string statusText() const;
 

@@ -55,8 +55,6 @@ public:
 
     const ModMain& module() const { return m_mod; }
     bool IsFileListed(const std::string& path) const;
-    // True from the press of the start button on, for good.
-    bool runStarted() const { return m_runStarted; }
 
     // The events, one handler each.
     void Form_Load();

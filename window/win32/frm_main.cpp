@@ -143,7 +143,6 @@ form::FormControls frmMain::makeControls() {
 
     ui.lblWelcome = label(page0, idWelcome, layout::lblWelcome);
     ui.lblWarning = label(page0, idWarning, layout::lblWarning);
-    ui.lblWarning->greyText = true;
     ui.pctVarnek = std::make_unique<PictureBox>(page0, idVarnek, kVarnekResource);
     place(ui.pctVarnek->handle(), layout::pctVarnek.place);
     ui.lblAuthor = label(page0, idAuthor, layout::lblAuthor);
@@ -381,6 +380,7 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC: {
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            // The warning is drawn as secondary text, as on the Qt window.
             if (reinterpret_cast<HWND>(lParam) == ui.lblWarning->handle()) {
                 SetTextColor(dc,
                              GreyText(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE)));

@@ -34,9 +34,6 @@ public:
         SetWindowText(handle(), m_caption);
     }
 
-    // Drawn in the system's grey text colour rather than the window text's.
-    bool greyText = false;
-
 private:
     std::string m_caption;
     bool m_pending = false;
