@@ -19,12 +19,23 @@ struct SeenBox {
     std::wstring prompt;
 };
 
+// This process's box of that title, if it is up.
+HWND OwnBox(const wchar_t* title) {
+    for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", title); box != nullptr;
+         box = FindWindowExW(nullptr, box, L"#32770", title)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(box, &process);
+        if (process == GetCurrentProcessId()) return box;
+    }
+    return nullptr;
+}
+
 // Waits for the box of that title, reads it, then presses Enter on it.
 SeenBox AnswerWithEnter(const wchar_t* title) {
     SeenBox seen;
     HWND box = nullptr;
     for (int i = 0; i < 300 && box == nullptr; ++i) {
-        box = FindWindowW(L"#32770", title);
+        box = OwnBox(title);
         if (box == nullptr) Sleep(20);
     }
     for (int i = 0; i < 300 && box != nullptr && !IsWindowVisible(box); ++i) Sleep(20);
