@@ -82,6 +82,8 @@ frmMain::frmMain(platform::DriveTable drives, MessageBoxes& boxes)
 }
 
 frmMain::~frmMain() {
+    // The system's defaults answer what the window hears as it goes.
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
     if (IsWindow(m_window)) DestroyWindow(m_window);
     if (m_font != nullptr) DeleteObject(m_font);
 }
