@@ -3,8 +3,9 @@
 # virtual display with a window manager, waits for its window to map, and
 # grabs the window with its frame. wizard-windows.png is the welcome page at
 # 96 dpi, wizard-windows-files.png the page after it (the files to pack), and
-# wizard-windows-scale2.png the welcome page at 192 dpi, as on a
-# high-density screen. The wizard runs in a Wine prefix of its own, next to
+# wizard-windows-files-scale1.5.png that page at 144 dpi and
+# wizard-windows-scale2.png the welcome page at 192 dpi, as on
+# high-density screens. The wizard runs in a Wine prefix of its own, next to
 # the build's, so that the resolution set here never reaches the tests.
 # Check the results in. Needs Wine, xvfb-run (xvfb, xauth), openbox,
 # xdotool, xprop (x11-utils) and ImageMagick's import.
@@ -82,6 +83,13 @@ shot wizard-windows.png
 xdotool windowactivate --sync "$id" key alt+n
 sleep 1
 shot wizard-windows-files.png
+stop
+
+at_dpi 144
+start
+xdotool windowactivate --sync "$id" key alt+n
+sleep 1
+shot wizard-windows-files-scale1.5.png
 stop
 
 at_dpi 192
