@@ -94,6 +94,10 @@ HWND frmMain::makeWindow() {
         wizard.cbSize = sizeof wizard;
         wizard.lpfnWndProc = windowProc;
         wizard.hInstance = GetModuleHandleW(nullptr);
+        wizard.hIcon = LoadIconW(wizard.hInstance, MAKEINTRESOURCEW(kIconResource));
+        wizard.hIconSm = static_cast<HICON>(LoadImageW(
+            wizard.hInstance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+            GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         wizard.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wizard.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wizard.lpszClassName = kWindowClass;
