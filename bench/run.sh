@@ -206,14 +206,20 @@ cmd_floor() {
 # The write floor is the writing no run can overlap or share between
 # threads, since writes into one file take turns: a staging file as long as
 # the input, then an archive as long as stowbin-cli's (archive_bytes), both
-# from /dev/zero in 512 KiB blocks, and the staging file's removal.
+# from /dev/zero in 512 KiB blocks, and the staging file's removal. Each file
+# is reserved first without changing its size, as the run reserves its own
+# (fallocate --keep-size; dd then must not truncate what was reserved).
 archive_bytes=0
 cmd_writes() {
     local size
     size=$(stat -c %s "$1")
-    cmd=(dd if=/dev/zero of="$out/staging" bs=512K count="$size" iflag=count_bytes status=none
+    cmd=(touch "$out/staging" "$out/archive"
+        --then fallocate --keep-size --length "$size" "$out/staging"
+        --then dd if=/dev/zero of="$out/staging" bs=512K count="$size" iflag=count_bytes
+        conv=notrunc status=none
+        --then fallocate --keep-size --length "$((archive_bytes > 0 ? archive_bytes : 1))" "$out/archive"
         --then dd if=/dev/zero of="$out/archive" bs=512K count="$archive_bytes" iflag=count_bytes
-        status=none --then rm "$out/staging")
+        conv=notrunc status=none --then rm "$out/staging")
     sink=/dev/null
 }
 cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }

@@ -89,6 +89,8 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         StopIfInterrupted();
 
         files.startArchive();
+        // The archive's size is known now: the bit total, rounded up.
+        files.archive().reserve(sizes.CodedSize + 1);
         host.setProgressTotalCaption(TotalCaption(length));
         FileSink archive(files.archive(), ArchivePath);
         WriteArchive(host, PackCodes(tree), staging, archive, length, workers);

@@ -36,7 +36,11 @@ public:
     FileStaging(platform::RawFile& file, std::string path)
         : m_file(file), m_path(std::move(path)) {}
 
-    void beginSource(const std::string&, const std::string&, const platform::RawFile&) override {}
+    // Room for the whole source is asked for before its bytes come.
+    void beginSource(const std::string&, const std::string&,
+                     const platform::RawFile& source) override {
+        m_file.reserve(source.length());
+    }
     void stage(const void* data, std::size_t size, std::size_t* done) override {
         m_file.writeAll(data, size, done);
     }

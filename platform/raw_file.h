@@ -53,6 +53,12 @@ public:
     void readAt(void* buffer, std::size_t size, std::int64_t offset,
                 std::size_t* done = nullptr) const;
     void writeAll(const void* data, std::size_t size, std::size_t* done = nullptr);
+    // Asks the file system for room for `bytes` more bytes after those
+    // written, without changing the file's size, so that the writes that
+    // follow need not find their blocks a few at a time. A file system that
+    // cannot, or has no room, is not asked again; the writes then go as they
+    // would have, and report what they meet.
+    void reserve(std::int64_t bytes) noexcept;
     void close();
 
 private:
@@ -61,6 +67,7 @@ private:
     NativeHandle m_fd = kNoHandle;
     FileIdentity m_identity{};
     std::int64_t m_length = 0;
+    bool m_reserving = true;  // reserve() has not been refused yet
 };
 
 // The identity of what the path names, following links; empty for a

@@ -11,7 +11,10 @@
 namespace stowbin::platform {
 
 RawFile::RawFile(RawFile&& other) noexcept
-    : m_fd(other.m_fd), m_identity(other.m_identity), m_length(other.m_length) {
+    : m_fd(other.m_fd),
+      m_identity(other.m_identity),
+      m_length(other.m_length),
+      m_reserving(other.m_reserving) {
     other.m_fd = -1;
 }
 
@@ -21,6 +24,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
         m_fd = other.m_fd;
         m_identity = other.m_identity;
         m_length = other.m_length;
+        m_reserving = other.m_reserving;
         other.m_fd = -1;
     }
     return *this;
@@ -68,6 +72,15 @@ void RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset, std::s
         got += static_cast<std::size_t>(n);
         if (done != nullptr) *done = got;
     }
+}
+
+void RawFile::reserve(std::int64_t bytes) noexcept {
+    if (!m_reserving || bytes <= 0) return;
+#ifdef FALLOC_FL_KEEP_SIZE
+    m_reserving = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, m_length, bytes) == 0;
+#else
+    m_reserving = false;
+#endif
 }
 
 void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {

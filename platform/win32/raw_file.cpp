@@ -28,7 +28,10 @@ void closeHandle(NativeHandle handle) {
 }  // namespace
 
 RawFile::RawFile(RawFile&& other) noexcept
-    : m_fd(other.m_fd), m_identity(other.m_identity), m_length(other.m_length) {
+    : m_fd(other.m_fd),
+      m_identity(other.m_identity),
+      m_length(other.m_length),
+      m_reserving(other.m_reserving) {
     other.m_fd = kNoHandle;
 }
 
@@ -38,6 +41,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
         m_fd = other.m_fd;
         m_identity = other.m_identity;
         m_length = other.m_length;
+        m_reserving = other.m_reserving;
         other.m_fd = kNoHandle;
     }
     return *this;
@@ -70,6 +74,15 @@ std::int64_t RawFile::currentSize() const {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(win32::ToHandle(m_fd), &size)) throw win32::LastFileError();
     return size.QuadPart;
+}
+
+// The allocation beyond the end that the file keeps until it is closed.
+void RawFile::reserve(std::int64_t bytes) noexcept {
+    if (!m_reserving || bytes <= 0) return;
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = m_length + bytes;
+    m_reserving = SetFileInformationByHandle(win32::ToHandle(m_fd), FileAllocationInfo, &allocation,
+                                             sizeof allocation) != FALSE;
 }
 
 void RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset, std::size_t* done) const {

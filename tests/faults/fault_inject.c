@@ -2,14 +2,15 @@
 // failing disk, a full file system or a broken network file system would.
 //
 //   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
-//   STOWBIN_FAULT_CALL   read, pread, write, close, open or fstat
+//   STOWBIN_FAULT_CALL   read, pread, write, close, open, fstat or fallocate
 //   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread) or
 //                        the byte count on the descriptor (read, write) at
 //                        which the call fails; the call that would cross it
 //                        transfers the bytes before it first, so the caller
 //                        also sees a short transfer
 //   STOWBIN_FAULT_NTH    fail the Nth such call instead (1 is the first);
-//                        the only choice for close, open and fstat
+//                        the only choice for close, open, fstat and
+//                        fallocate
 //   STOWBIN_FAULT_ERRNO  the error number reported (default EIO)
 //   STOWBIN_FAULT_ONCE   when set, only the first fault strikes; later calls
 //                        go through, as after a passing glitch
@@ -50,7 +51,16 @@
 
 #include "preload_support.h"
 
-enum Call { CALL_NONE, CALL_READ, CALL_PREAD, CALL_WRITE, CALL_CLOSE, CALL_OPEN, CALL_FSTAT };
+enum Call {
+    CALL_NONE,
+    CALL_READ,
+    CALL_PREAD,
+    CALL_WRITE,
+    CALL_CLOSE,
+    CALL_OPEN,
+    CALL_FSTAT,
+    CALL_FALLOCATE
+};
 
 #define MAX_FDS 4096
 
@@ -76,6 +86,7 @@ static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_once_t once = PTHREAD_ONCE_INIT;
 
 static ssize_t (*real_read)(int, void*, size_t);
+static int (*real_fallocate)(int, int, off_t, off_t);
 static ssize_t (*real_pread)(int, void*, size_t, off_t);
 static ssize_t (*real_write)(int, const void*, size_t);
 static int (*real_close)(int);
@@ -94,6 +105,7 @@ static void setUp(void) {
     real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
     real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat64");
     real_fstat = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat64");
+    real_fallocate = (int (*)(int, int, off_t, off_t))dlsym(RTLD_NEXT, "fallocate64");
 
     fault.path = getenv("STOWBIN_FAULT_PATH");
     const char* call = getenv("STOWBIN_FAULT_CALL");
@@ -105,6 +117,7 @@ static void setUp(void) {
         if (strcmp(call, "close") == 0) fault.call = CALL_CLOSE;
         if (strcmp(call, "open") == 0) fault.call = CALL_OPEN;
         if (strcmp(call, "fstat") == 0) fault.call = CALL_FSTAT;
+        if (strcmp(call, "fallocate") == 0) fault.call = CALL_FALLOCATE;
     }
     fault.noTmpfile = getenv("STOWBIN_FAULT_NO_TMPFILE") != NULL;
     fault.at = number("STOWBIN_FAULT_AT", -1);
@@ -330,4 +343,29 @@ int fstat(int fd, struct stat* status) {
 
 int fstat64(int fd, struct stat64* status) {
     return statWatched(fd, (struct stat*)status);
+}
+
+static int allocateWatched(int fd, int mode, off_t offset, off_t length) {
+    prepare();
+    if (!isWatched(fd) || fault.call != CALL_FALLOCATE)
+        return real_fallocate(fd, mode, offset, length);
+    pthread_mutex_lock(&lock);
+    const int fail = strikes(nthCallFails());
+    pthread_mutex_unlock(&lock);
+    if (fail) {
+        note("fallocate");
+        if (fault.signal == 0) {
+            errno = fault.error;
+            return -1;
+        }
+    }
+    return real_fallocate(fd, mode, offset, length);
+}
+
+int fallocate(int fd, int mode, off_t offset, off_t length) {
+    return allocateWatched(fd, mode, offset, length);
+}
+
+int fallocate64(int fd, int mode, off_t offset, off_t length) {
+    return allocateWatched(fd, mode, offset, length);
 }

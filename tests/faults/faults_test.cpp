@@ -206,6 +206,28 @@ TEST_F(Faults, ShortTransfersAreResumed) {
     }
 }
 
+// A file system that refuses to reserve room, because it cannot or because
+// it is full, leaves the run as it would have been: the writes find out for
+// themselves. Each file is asked once and not again after a refusal.
+TEST_F(Faults, RefusedReservationsChangeNothing) {
+    const std::string reference = referenceArchive({big, small});
+    for (const auto& [path, error] :
+         std::vector<std::pair<std::string, int>>{{staging(), EOPNOTSUPP},
+                                                  {staging(), ENOSPC},
+                                                  {newArchive(), EOPNOTSUPP},
+                                                  {newArchive(), ENOSPC}}) {
+        SCOPED_TRACE(path + " " + std::strerror(error));
+        Fault fault{path, "fallocate", -1, 1, error};
+        const int before = faultsInjected();
+        const auto result = cli({bigPath, smallPath}, &fault);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_EQ(faultsInjected(), before + 1);
+        EXPECT_TRUE(SameBytes(ReadFile(archive()), reference));
+        std::filesystem::remove(archive());
+        expectNothingLeft();
+    }
+}
+
 // Evenly spread bytes give every value an 8-bit code, so each coded chunk
 // is whole bytes and goes to the archive straight from the coder's buffer,
 // not through the joiner's. A write there that fails, or that is cut short,

@@ -98,6 +98,25 @@ TEST(OutputFolder, CreateNewNeverOpensOrFollowsAnExistingEntry) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
+// A reservation takes the blocks ahead of the writes but leaves the size to
+// them: a file written less than was reserved ends where its writes end.
+TEST(RawFile, ReserveTakesRoomWithoutChangingTheSize) {
+    TempDir dir;
+    OutputFolder folder = OutputFolder::open(dir.path());
+    RawFile file = folder.createNew("reserved", OutputFolder::Access::Private);
+    file.writeAll("head", 4);
+    constexpr std::int64_t kRoom = 8 << 20;
+    file.reserve(kRoom);
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.file("reserved").c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 4);
+    EXPECT_GE(static_cast<std::int64_t>(status.st_blocks) * 512, kRoom)
+        << "the temporary folder's file system took no reservation";
+    file.writeAll("tail", 4);
+    file.close();
+    EXPECT_EQ(test::ReadFile(dir.file("reserved")), "headtail");
+}
+
 // The folder stays the one that was opened when its path is renamed or
 // replaced by a link, and a file is deleted only while its name names it.
 TEST(OutputFolder, WorksOnTheFolderItOpenedAndDeletesOnlyItsOwnFile) {
