@@ -49,16 +49,54 @@ void encodeChunk(const PackedCodes& codes, const Staging& staged, Chunk& chunk, 
     STOWBIN_ASSERT(bits.out <= chunk.coded.data() + chunk.coded.size());
 }
 
+// Gives the staging's blocks back behind the pass, a large step at a time on
+// a pool thread, so that the freeing runs beside the coding instead of all
+// at once when the staging file closes (a tenth of a second per GiB on
+// ext4). One step at a time is in flight, and the last is waited for before
+// the staging can go.
+class StagingRelease {
+public:
+    StagingRelease(Staging& staged, Workers& workers) : m_staged(staged), m_workers(workers) {}
+    StagingRelease(const StagingRelease&) = delete;
+    StagingRelease& operator=(const StagingRelease&) = delete;
+    ~StagingRelease() { wait(); }
+
+    // Every staged byte before `end` is coded and written.
+    void codedUpTo(std::int64_t end) {
+        if (end - m_released < kStep) return;
+        wait();
+        const std::int64_t from = m_released;
+        m_released = end;
+        m_pending = m_workers.run([this, from, end] { m_staged.release(from, end - from); });
+    }
+
+private:
+    static constexpr std::int64_t kStep = 32 << 20;
+
+    void wait() noexcept {
+        if (m_pending.valid()) m_pending.wait();
+    }
+
+    Staging& m_staged;
+    Workers& m_workers;
+    std::int64_t m_released = 0;
+    std::future<void> m_pending;
+};
+
 }  // namespace
 
-void WriteArchive(Host& host, const PackedCodes& codes, const Staging& staged, CodedSink& sink,
+void WriteArchive(Host& host, const PackedCodes& codes, Staging& staged, CodedSink& sink,
                   std::int64_t length, Workers& workers) {
     const std::size_t chunkSize = chunkSizeFor(codes);
     BitJoiner joiner(kJoinBufferSize,
                      [&sink](const std::uint8_t* data, std::size_t size) { sink.put(data, size); });
     ProgressMarks marks(host);
+    StagingRelease release(staged, workers);
     // Declared after what its tasks use, so that it drains before they go.
-    ChunkPipeline<Chunk> chunks(workers, [&marks](const Chunk& chunk) { marks.passed(chunk.end); });
+    ChunkPipeline<Chunk> chunks(workers, [&marks, &release](const Chunk& chunk) {
+        marks.passed(chunk.end);
+        release.codedUpTo(chunk.end);
+    });
 
     for (std::int64_t position = 0; position < length;) {
         StopIfInterrupted();

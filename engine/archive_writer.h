@@ -17,7 +17,8 @@ namespace stowbin {
 // first, packed from the most significant bit of each archive byte down, the
 // last byte filled with zero bits. Every staged byte must have a code.
 // A failing read or write raises RunError naming the file by its path.
-void WriteArchive(Host& host, const PackedCodes& codes, const Staging& staged, CodedSink& sink,
+// What has been coded is released from the staging as the pass goes.
+void WriteArchive(Host& host, const PackedCodes& codes, Staging& staged, CodedSink& sink,
                   std::int64_t length, Workers& workers);
 
 }  // namespace stowbin

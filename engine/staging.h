@@ -28,6 +28,8 @@ public:
     // Reads staged bytes, as the writing pass does from several threads at
     // once. A failure raises RunError naming what could not be read.
     virtual void readAt(void* buffer, std::size_t size, std::int64_t offset) const = 0;
+    // Staged bytes the writing pass has coded and will not read again.
+    virtual void release(std::int64_t /*offset*/, std::int64_t /*size*/) noexcept {}
 };
 
 // A run's staging: the staging file, written and read through one handle.
@@ -47,6 +49,9 @@ public:
     std::int64_t length() const override { return m_file.length(); }
     const platform::FileIdentity* ownFile() const override { return &m_file.identity(); }
     void readAt(void* buffer, std::size_t size, std::int64_t offset) const override;
+    void release(std::int64_t offset, std::int64_t size) noexcept override {
+        m_file.release(offset, size);
+    }
 
 private:
     platform::RawFile& m_file;

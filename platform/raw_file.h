@@ -59,6 +59,11 @@ public:
     // cannot, or has no room, is not asked again; the writes then go as they
     // would have, and report what they meet.
     void reserve(std::int64_t bytes) noexcept;
+    // Gives back the blocks of a range that will not be read again, leaving
+    // the size and the other bytes as they are, so that closing a large
+    // file has little left to free. As reserve(), a file system that cannot
+    // is not asked again; the range then simply stays.
+    void release(std::int64_t offset, std::int64_t size) noexcept;
     void close();
 
 private:
@@ -68,6 +73,7 @@ private:
     FileIdentity m_identity{};
     std::int64_t m_length = 0;
     bool m_reserving = true;  // reserve() has not been refused yet
+    bool m_releasing = true;  // nor release()
 };
 
 // The identity of what the path names, following links; empty for a

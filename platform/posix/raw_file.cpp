@@ -14,7 +14,8 @@ RawFile::RawFile(RawFile&& other) noexcept
     : m_fd(other.m_fd),
       m_identity(other.m_identity),
       m_length(other.m_length),
-      m_reserving(other.m_reserving) {
+      m_reserving(other.m_reserving),
+      m_releasing(other.m_releasing) {
     other.m_fd = -1;
 }
 
@@ -25,6 +26,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
         m_identity = other.m_identity;
         m_length = other.m_length;
         m_reserving = other.m_reserving;
+        m_releasing = other.m_releasing;
         other.m_fd = -1;
     }
     return *this;
@@ -80,6 +82,16 @@ void RawFile::reserve(std::int64_t bytes) noexcept {
     m_reserving = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, m_length, bytes) == 0;
 #else
     m_reserving = false;
+#endif
+}
+
+void RawFile::release(std::int64_t offset, std::int64_t size) noexcept {
+    if (!m_releasing || size <= 0) return;
+#ifdef FALLOC_FL_PUNCH_HOLE
+    m_releasing = ::fallocate(m_fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, size) == 0;
+#else
+    (void)offset;
+    m_releasing = false;
 #endif
 }
 

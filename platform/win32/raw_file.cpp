@@ -31,7 +31,8 @@ RawFile::RawFile(RawFile&& other) noexcept
     : m_fd(other.m_fd),
       m_identity(other.m_identity),
       m_length(other.m_length),
-      m_reserving(other.m_reserving) {
+      m_reserving(other.m_reserving),
+      m_releasing(other.m_releasing) {
     other.m_fd = kNoHandle;
 }
 
@@ -42,6 +43,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
         m_identity = other.m_identity;
         m_length = other.m_length;
         m_reserving = other.m_reserving;
+        m_releasing = other.m_releasing;
         other.m_fd = kNoHandle;
     }
     return *this;
@@ -83,6 +85,12 @@ void RawFile::reserve(std::int64_t bytes) noexcept {
     allocation.AllocationSize.QuadPart = m_length + bytes;
     m_reserving = SetFileInformationByHandle(win32::ToHandle(m_fd), FileAllocationInfo, &allocation,
                                              sizeof allocation) != FALSE;
+}
+
+// A range can be given back only in a sparse file, which the staging file is
+// not: closing it frees its blocks at once.
+void RawFile::release(std::int64_t, std::int64_t) noexcept {
+    m_releasing = false;
 }
 
 void RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset, std::size_t* done) const {

@@ -53,7 +53,7 @@ std::string writeWithCodes(const CodeTree& tree, const std::string& stream, unsi
     platform::RawFile archive = folder.createNew("archive", platform::OutputFolder::Access::Public);
     RecordingHost host;
     Workers workers(threads);
-    const FileStaging staged(staging, "c:\\staging");
+    FileStaging staged(staging, "c:\\staging");
     FileSink sink(archive, "c:\\archive");
     WriteArchive(host, PackCodes(tree), staged, sink, static_cast<std::int64_t>(stream.size()),
                  workers);

@@ -208,8 +208,10 @@ TEST_F(Faults, ShortTransfersAreResumed) {
 
 // A file system that refuses to reserve room, because it cannot or because
 // it is full, leaves the run as it would have been: the writes find out for
-// themselves. Each file is asked once and not again after a refusal.
-TEST_F(Faults, RefusedReservationsChangeNothing) {
+// themselves. Each file is asked once and not again after a refusal. So
+// does one that cannot give back the staging file's coded blocks: the
+// staging file is asked once per source (two here), then for a release.
+TEST_F(Faults, RefusedReservationsAndReleasesChangeNothing) {
     const std::string reference = referenceArchive({big, small});
     for (const auto& [path, error] :
          std::vector<std::pair<std::string, int>>{{staging(), EOPNOTSUPP},
@@ -226,6 +228,19 @@ TEST_F(Faults, RefusedReservationsChangeNothing) {
         std::filesystem::remove(archive());
         expectNothingLeft();
     }
+    // A source of more than one release step: its reservation is the
+    // staging file's first allocation call, the first release the second.
+    const std::string large = SampleBytes(40 << 20, 4);
+    const std::string largePath = put("large.bin", large);
+    sourceNames = Entries(home.path());
+    Fault fault{staging(), "fallocate", -1, 2, EOPNOTSUPP};
+    const int before = faultsInjected();
+    const auto result = cli({largePath}, &fault);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(faultsInjected(), before + 1);
+    EXPECT_TRUE(SameBytes(ReadFile(archive()), referenceArchive({large})));
+    std::filesystem::remove(archive());
+    expectNothingLeft();
 }
 
 // Evenly spread bytes give every value an 8-bit code, so each coded chunk

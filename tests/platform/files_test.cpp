@@ -117,6 +117,32 @@ TEST(RawFile, ReserveTakesRoomWithoutChangingTheSize) {
     EXPECT_EQ(test::ReadFile(dir.file("reserved")), "headtail");
 }
 
+// A released range gives its blocks back and reads as zeros; the size and
+// every other byte stay.
+TEST(RawFile, ReleaseGivesBackARangeAndKeepsTheRest) {
+    TempDir dir;
+    OutputFolder folder = OutputFolder::open(dir.path());
+    RawFile file = folder.createNew("released", OutputFolder::Access::Private);
+    constexpr std::size_t kSize = 8 << 20;
+    std::string bytes(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    file.writeAll(bytes.data(), kSize);
+    auto blocks = [&dir] {
+        struct stat status {};
+        EXPECT_EQ(::stat(dir.file("released").c_str(), &status), 0);
+        return static_cast<std::int64_t>(status.st_blocks) * 512;
+    };
+    const std::int64_t before = blocks();
+    file.release(0, kSize / 2);
+    EXPECT_LE(blocks(), before - static_cast<std::int64_t>(kSize / 2))
+        << "the temporary folder's file system gave nothing back";
+    EXPECT_EQ(file.currentSize(), static_cast<std::int64_t>(kSize));
+    std::string back(kSize, 'x');
+    file.readAt(back.data(), kSize, 0);
+    EXPECT_EQ(back.substr(0, kSize / 2), std::string(kSize / 2, '\0'));
+    EXPECT_EQ(back.substr(kSize / 2), bytes.substr(kSize / 2));
+}
+
 // The folder stays the one that was opened when its path is renamed or
 // replaced by a link, and a file is deleted only while its name names it.
 TEST(OutputFolder, WorksOnTheFolderItOpenedAndDeletesOnlyItsOwnFile) {
