@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QProcess>
 #include <QTest>
-#include <deque>
 
 #include "window/frm_main.h"
 #include "wizard_driver.h"
@@ -16,18 +15,14 @@ namespace {
 
 class ScriptedBoxes : public MessageService {
 public:
+    explicit ScriptedBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
     MessageAnswer show(QWidget*, const QString& prompt, const QString& title, MessageIcon icon,
                        MessageButtons buttons) override {
-        shown.push_back({prompt.toStdString(), title.toStdString(), icon, buttons});
-        if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-        if (answers.empty()) return MessageAnswer::No;
-        const MessageAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return m_answers.answer(prompt.toStdString(), title.toStdString(), icon, buttons);
     }
 
-    std::vector<ShownBox> shown;
-    std::deque<MessageAnswer> answers;
+private:
+    ScriptedAnswers& m_answers;
 };
 
 QString qt(const std::string& text) {
@@ -60,8 +55,8 @@ void doubleClickRow(QListWidget* list, int row) {
 }  // namespace
 
 struct Wizard::Toolkit {
-    explicit Toolkit(platform::DriveTable drives)
-        : window(std::move(drives), boxes), ui(window.controls()) {}
+    Toolkit(platform::DriveTable drives, ScriptedAnswers& answers)
+        : boxes(answers), window(std::move(drives), boxes), ui(window.controls()) {}
 
     CommandButton* button(Button which) const {
         switch (which) {
@@ -88,17 +83,12 @@ struct Wizard::Toolkit {
     ScriptedBoxes boxes;
     frmMain window;
     const FrmMainUi& ui;
-    int endings = 0;
-    int endStatus = -1;
 };
 
 Wizard::Wizard(platform::DriveTable drives)
-    : m_toolkit(std::make_unique<Toolkit>(std::move(drives))) {
+    : m_toolkit(std::make_unique<Toolkit>(std::move(drives), m_answers)) {
     Toolkit* toolkit = m_toolkit.get();
-    toolkit->window.setEndProgram([toolkit](int status) {
-        ++toolkit->endings;
-        toolkit->endStatus = status;
-    });
+    toolkit->window.setEndProgram([this](int status) { endProgram(status); });
     toolkit->window.show();
     toolkit->window.activateWindow();
     if (!QTest::qWaitForWindowActive(&toolkit->window)) qFatal("the window never showed");
@@ -106,18 +96,6 @@ Wizard::Wizard(platform::DriveTable drives)
 
 Wizard::~Wizard() = default;
 
-void Wizard::answerNext(MessageAnswer answer) {
-    m_toolkit->boxes.answers.push_back(answer);
-}
-const std::vector<ShownBox>& Wizard::boxes() const {
-    return m_toolkit->boxes.shown;
-}
-int Wizard::endings() const {
-    return m_toolkit->endings;
-}
-int Wizard::endStatus() const {
-    return m_toolkit->endStatus;
-}
 const ModMain& Wizard::module() const {
     return m_toolkit->window.module();
 }

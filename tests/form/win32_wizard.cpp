@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <deque>
-
 #include "platform/win32/wide_text.h"
 #include "window/win32/frm_main.h"
 #include "wizard_driver.h"
@@ -17,18 +15,14 @@ using platform::win32::Wide;
 
 class ScriptedBoxes final : public win32::MessageBoxes {
 public:
+    explicit ScriptedBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
     MessageAnswer show(HWND, std::string_view prompt, std::string_view title, MessageIcon icon,
                        MessageButtons buttons) override {
-        shown.push_back({std::string(prompt), std::string(title), icon, buttons});
-        if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-        if (answers.empty()) return MessageAnswer::No;
-        const MessageAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return m_answers.answer(prompt, title, icon, buttons);
     }
 
-    std::vector<ShownBox> shown;
-    std::deque<MessageAnswer> answers;
+private:
+    ScriptedAnswers& m_answers;
 };
 
 std::string RowText(HWND list, int row) {
@@ -64,7 +58,8 @@ void MouseOnRow(HWND list, int row, WPARAM keys, bool twice) {
 }  // namespace
 
 struct Wizard::Toolkit {
-    explicit Toolkit(platform::DriveTable drives) : window(std::move(drives), boxes) {}
+    Toolkit(platform::DriveTable drives, ScriptedAnswers& answers)
+        : boxes(answers), window(std::move(drives), boxes) {}
 
     HWND button(Button which) const {
         const win32::FrmMainUi& ui = window.controls();
@@ -102,35 +97,18 @@ struct Wizard::Toolkit {
 
     ScriptedBoxes boxes;
     win32::frmMain window;
-    int endings = 0;
-    int endStatus = -1;
 };
 
 Wizard::Wizard(platform::DriveTable drives)
-    : m_toolkit(std::make_unique<Toolkit>(std::move(drives))) {
+    : m_toolkit(std::make_unique<Toolkit>(std::move(drives), m_answers)) {
     Toolkit* toolkit = m_toolkit.get();
-    toolkit->window.setEndProgram([toolkit](int status) {
-        ++toolkit->endings;
-        toolkit->endStatus = status;
-    });
+    toolkit->window.setEndProgram([this](int status) { endProgram(status); });
     toolkit->window.show();
     toolkit->settle();
 }
 
 Wizard::~Wizard() = default;
 
-void Wizard::answerNext(MessageAnswer answer) {
-    m_toolkit->boxes.answers.push_back(answer);
-}
-const std::vector<ShownBox>& Wizard::boxes() const {
-    return m_toolkit->boxes.shown;
-}
-int Wizard::endings() const {
-    return m_toolkit->endings;
-}
-int Wizard::endStatus() const {
-    return m_toolkit->endStatus;
-}
 const ModMain& Wizard::module() const {
     return m_toolkit->window.module();
 }

@@ -4,8 +4,10 @@
 // its "end the program at once" is counted instead of done.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/host.h"
@@ -25,6 +27,29 @@ struct ShownBox {
     MessageButtons buttons;
 };
 
+// The boxes a window showed, each answered from a script; a Yes/No box with
+// no answer left gets No, so that an unexpected question never ends
+// anything.
+class ScriptedAnswers {
+public:
+    void answerNext(MessageAnswer answer) { m_answers.push_back(answer); }
+    const std::vector<ShownBox>& shown() const { return m_shown; }
+
+    MessageAnswer answer(std::string_view prompt, std::string_view title, MessageIcon icon,
+                         MessageButtons buttons) {
+        m_shown.push_back({std::string(prompt), std::string(title), icon, buttons});
+        if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+        if (m_answers.empty()) return MessageAnswer::No;
+        const MessageAnswer next = m_answers.front();
+        m_answers.pop_front();
+        return next;
+    }
+
+private:
+    std::vector<ShownBox> m_shown;
+    std::deque<MessageAnswer> m_answers;
+};
+
 class Wizard {
 public:
     // Makes the window on the drive table and shows it.
@@ -33,11 +58,11 @@ public:
     Wizard(const Wizard&) = delete;
     Wizard& operator=(const Wizard&) = delete;
 
-    // The answer to the next Yes/No box; one with no answer left gets No.
-    void answerNext(MessageAnswer answer);
-    const std::vector<ShownBox>& boxes() const;
-    int endings() const;
-    int endStatus() const;  // the status of the last ending
+    // The answer to the next Yes/No box.
+    void answerNext(MessageAnswer answer) { m_answers.answerNext(answer); }
+    const std::vector<ShownBox>& boxes() const { return m_answers.shown(); }
+    int endings() const { return m_endings; }
+    int endStatus() const { return m_endStatus; }  // the status of the last ending
 
     const ModMain& module() const;
     std::string windowCaption() const;
@@ -81,6 +106,15 @@ public:
     struct Toolkit;
 
 private:
+    // The window's way to end the program, counted instead of done.
+    void endProgram(int status) {
+        ++m_endings;
+        m_endStatus = status;
+    }
+
+    ScriptedAnswers m_answers;
+    int m_endings = 0;
+    int m_endStatus = -1;
     std::unique_ptr<Toolkit> m_toolkit;
 };
 
