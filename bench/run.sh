@@ -11,7 +11,7 @@ export LC_ALL=C
 usage() {
     cat <<'EOF'
 usage: bench/run.sh [--size SIZE] [--runs N] [--work DIR] [--sets LIST]
-                    [--cores LIST] [--two-cores]
+                    [--cores LIST] [--two-cores] [--one-core]
                     [--many-files] [--memory] [--huge] [--all]
 
   --size SIZE    size of each data set, e.g. 16M, 256M, 1G    (STOWBIN_BENCH_SIZE, 256M)
@@ -22,6 +22,7 @@ usage: bench/run.sh [--size SIZE] [--runs N] [--work DIR] [--sets LIST]
   --cores LIST   run every timed command under taskset -c LIST (e.g. 0,1 or 0-3);
                  default: all the cores the script may use, no taskset
   --two-cores    a second pass pinned to the first two of those cores
+  --one-core     a further pass pinned to the first of them
   --many-files   10,000 and 1,000 files of 4 KiB against cat of the same files,
                  and 32,767 files of 40 bytes through the window host against
                  stowbin-cli
@@ -44,7 +45,7 @@ size=${STOWBIN_BENCH_SIZE:-256M}
 runs=${STOWBIN_BENCH_RUNS:-5}
 work=${STOWBIN_BENCH_DIR:-${TMPDIR:-/tmp}/stowbin-bench}
 sets=text,random,binary
-cores= two_cores=0
+cores= two_cores=0 one_core=0
 many=0 memory=0 huge=0
 
 while (($#)); do
@@ -55,6 +56,7 @@ while (($#)); do
         --sets) sets=$2; shift ;;
         --cores) cores=$2; shift ;;
         --two-cores) two_cores=1 ;;
+        --one-core) one_core=1 ;;
         --many-files) many=1 ;;
         --memory) memory=1 ;;
         --huge) huge=1 ;;
@@ -116,7 +118,8 @@ first_two() {
     echo "${picked[0]},${picked[1]}"
 }
 
-command -v taskset >/dev/null || [[ -z $cores && $two_cores == 0 ]] || die "taskset is not installed"
+command -v taskset >/dev/null || [[ -z $cores && $two_cores == 0 && $one_core == 0 ]] ||
+    die "taskset is not installed"
 all_cores=$(cpu_list)
 # Each pass is a core list and a name; an empty list means all cores, no taskset.
 pass_lists=() pass_names=()
@@ -132,6 +135,8 @@ add_pass() {  # add_pass LIST ('' for all cores)
         name="all cores"
     elif (($(cpu_count "$list") == 2)); then
         name="2 cores"
+    elif (($(cpu_count "$list") == 1)); then
+        name="1 core"
     else
         name="cores $list"
     fi
@@ -142,6 +147,7 @@ if ((two_cores)); then
     two=$(first_two "$all_cores") || die "--two-cores needs at least two cores (have $all_cores)"
     add_pass "$two"
 fi
+((one_core)) && add_pass "${all_cores%%[,-]*}"
 describe_pass() {  # describe_pass I
     local list=${pass_lists[$1]}
     if [[ -z $list ]]; then
@@ -369,20 +375,27 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         bench "${kinds[*]}" "$f"
         label="$kind $size"
         timing "$label" "$bytes" "${kinds[@]}"
-        goal "$label, $pass: CPU stowbin / CPU floor" "$(ratio "${cpu[stowbin]}" "${cpu[floor]}")" x "<=" 2.5
+        goal "$label, $pass: CPU stowbin / CPU floor" "$(ratio "${cpu[stowbin]}" "${cpu[floor]}")" x "<=" 2.2
         r=$(ratio "${med[stowbin]}" "${med[floor]}")
         case $pass in
-            "2 cores") goal "$label, 2 cores: stowbin / floor, wall" "$r" x "<=" 1.25 ;;
+            "1 core") goal "$label, 1 core: stowbin / floor, wall" "$r" x "<=" 1.5 ;;
+            "2 cores") goal "$label, 2 cores: stowbin / floor, wall" "$r" x "<=" 1.1 ;;
             "all cores")
                 goal "$label, all cores: stowbin / floor, wall" "$r" x "<=" 0.6
                 no_goal "$label, all cores: write floor / floor, wall" \
                     "$(ratio "${med[writes]}" "${med[floor]}")" x "(no run is faster)"
-                no_goal "$label, all cores: stowbin / write floor, wall" \
-                    "$(ratio "${med[stowbin]}" "${med[writes]}")" x "(1.0 is the bound)"
+                goal "$label, all cores: stowbin / write floor, wall" \
+                    "$(ratio "${med[stowbin]}" "${med[writes]}")" x "<=" 1.3
                 ;;
-            *) no_goal "$label, $pass: stowbin / floor, wall" "$r" x "(goals are for 2 and all cores)" ;;
+            *) no_goal "$label, $pass: stowbin / floor, wall" "$r" x "(goals are for 1, 2 and all cores)" ;;
         esac
-        goal "$label, $pass: stowbin / zstd -1 -T0, wall" "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "<=" 0.75
+        if [[ $pass == "all cores" ]]; then
+            goal "$label, all cores: stowbin / zstd -1 -T0, wall" \
+                "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "<=" 0.7
+        else
+            no_goal "$label, $pass: stowbin / zstd -1 -T0, wall" \
+                "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "(the goal is for all cores)"
+        fi
         if [[ $kind == text && -n $window ]]; then
             no_goal "$label, $pass: window process / stowbin-cli" \
                 "$(ratio "${med[window]}" "${med[stowbin]}")" x "(Qt's start-up included)"
@@ -416,7 +429,7 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         no_goal "1,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "(shown for scaling)"
         bench "stowbin cat" "${all[@]}"
         timing "10,000 x 4 KiB" $((10000 * 4096)) stowbin cat
-        goal "10,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "<=" 2
+        goal "10,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "<=" 1.3
         goal "stowbin 10,000 / 1,000 files (linear ~10x)" "$(ratio "${med[stowbin]}" "$t1000")" x "<=" 15
 
         # The most files the window's list holds, small as in a folder of notes.
