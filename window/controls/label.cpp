@@ -2,7 +2,8 @@
 
 #include <QEvent>
 #include <QPalette>
-#include <cmath>
+
+#include "window/form/legible_grey.h"
 
 namespace stowbin::window {
 
@@ -24,48 +25,22 @@ QString LabelDisplayText(std::string_view caption) {
 
 namespace {
 
-double channelLuminance(int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(const QColor& colour) {
+form::Rgb rgbOf(const QColor& colour) {
     const QColor rgb = colour.toRgb();
-    return 0.2126 * channelLuminance(rgb.red()) + 0.7152 * channelLuminance(rgb.green()) +
-           0.0722 * channelLuminance(rgb.blue());
+    return {rgb.red(), rgb.green(), rgb.blue()};
 }
-
-// 4.5:1 is the least contrast for legible text; the margin covers the unit
-// or so that the glyph painter's blending takes off the colour it is given.
-constexpr double kLegibleContrast = 4.5;
-constexpr double kPaintingMargin = 0.1;
 
 }  // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return form::ContrastRatio(rgbOf(a), rgbOf(b));
 }
 
-// Steps from the text colour toward the background in 1/256ths and keeps the
-// last colour, as stored, that still has the contrast; a text colour that
-// has too little of it already is kept as it is.
 QColor GreyText(const QPalette& palette) {
-    const QColor text = palette.color(QPalette::Active, QPalette::WindowText).toRgb();
-    const QColor background = palette.color(QPalette::Active, QPalette::Window).toRgb();
-    const auto mix = [](int from, int to, int step) {
-        return from + static_cast<int>(std::lround((to - from) * step / 256.0));
-    };
-    QColor grey = text;
-    for (int step = 1; step <= 256; ++step) {
-        const QColor next(mix(text.red(), background.red(), step),
-                          mix(text.green(), background.green(), step),
-                          mix(text.blue(), background.blue(), step));
-        if (ContrastRatio(next, background) < kLegibleContrast + kPaintingMargin) break;
-        grey = next;
-    }
-    return grey;
+    const form::Rgb grey =
+        form::LegibleGrey(rgbOf(palette.color(QPalette::Active, QPalette::WindowText)),
+                          rgbOf(palette.color(QPalette::Active, QPalette::Window)));
+    return QColor(grey.red, grey.green, grey.blue);
 }
 
 Label::Label(QWidget* parent) : QLabel(parent) {

@@ -4,44 +4,23 @@
 #include "window/win32/frm_main.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/win32/wide_text.h"
+#include "window/form/legible_grey.h"
 #include "window/win32/control_ids.h"
 #include "window/win32/resources.h"
 
 namespace stowbin::window::win32 {
 namespace {
 
-// The relative luminance of a colour, as the contrast rules define it.
-double Luminance(COLORREF colour) {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+// Secondary text that stays legible against the window's face.
+COLORREF GreyText() {
+    const auto rgbOf = [](COLORREF colour) {
+        return form::Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     };
-    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
-           0.0722 * channel(GetBValue(colour));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// Secondary text that stays legible: the window text blended toward the
-// face only as far as a contrast of 4.5:1 allows.
-COLORREF GreyText(COLORREF text, COLORREF face) {
-    COLORREF grey = text;
-    for (int step = 1; step <= 10; ++step) {
-        auto mix = [step](int from, int to) { return from + (to - from) * step / 20; };
-        const COLORREF next =
-            RGB(mix(GetRValue(text), GetRValue(face)), mix(GetGValue(text), GetGValue(face)),
-                mix(GetBValue(text), GetBValue(face)));
-        if (Contrast(next, face) < 4.5) break;
-        grey = next;
-    }
-    return grey;
+    const form::Rgb grey =
+        form::LegibleGrey(rgbOf(GetSysColor(COLOR_WINDOWTEXT)), rgbOf(GetSysColor(COLOR_BTNFACE)));
+    return RGB(grey.red, grey.green, grey.blue);
 }
 
 // The system's message font at the resolution.
@@ -388,8 +367,7 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
             // The warning is drawn as secondary text, as on the Qt window.
             if (reinterpret_cast<HWND>(lParam) == ui.lblWarning->handle()) {
-                SetTextColor(dc,
-                             GreyText(GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE)));
+                SetTextColor(dc, GreyText());
             }
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
