@@ -186,6 +186,20 @@ static long long allowed(long long position, size_t size) {
     return room;
 }
 
+// For a call that fails whole or goes through (open, fstat, fallocate):
+// counts it, and true when it is to fail, with errno set. Where a signal is
+// set instead, it is sent and the call goes through.
+static int failsWhole(const char* name) {
+    pthread_mutex_lock(&lock);
+    const int fail = strikes(nthCallFails());
+    pthread_mutex_unlock(&lock);
+    if (!fail) return 0;
+    note(name);
+    if (fault.signal != 0) return 0;
+    errno = fault.error;
+    return 1;
+}
+
 static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
     prepare();
     if (fault.noTmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
@@ -193,18 +207,7 @@ static int openWatched(int dirfd, const char* path, int flags, mode_t mode) {
         return -1;
     }
     const int chosen = namesChosenFile(dirfd, path, fault.path);
-    if (chosen && fault.call == CALL_OPEN) {
-        pthread_mutex_lock(&lock);
-        const int fail = strikes(nthCallFails());
-        pthread_mutex_unlock(&lock);
-        if (fail) {
-            note("open");
-            if (fault.signal == 0) {
-                errno = fault.error;
-                return -1;
-            }
-        }
-    }
+    if (chosen && fault.call == CALL_OPEN && failsWhole("open")) return -1;
     const int fd = real_openat(dirfd, path, flags, mode);
     if (fd >= 0 && fd < MAX_FDS) {
         pthread_mutex_lock(&lock);
@@ -323,17 +326,7 @@ int close(int fd) {
 
 static int statWatched(int fd, struct stat* status) {
     prepare();
-    if (!isWatched(fd) || fault.call != CALL_FSTAT) return real_fstat(fd, status);
-    pthread_mutex_lock(&lock);
-    const int fail = strikes(nthCallFails());
-    pthread_mutex_unlock(&lock);
-    if (fail) {
-        note("fstat");
-        if (fault.signal == 0) {
-            errno = fault.error;
-            return -1;
-        }
-    }
+    if (isWatched(fd) && fault.call == CALL_FSTAT && failsWhole("fstat")) return -1;
     return real_fstat(fd, status);
 }
 
@@ -347,18 +340,7 @@ int fstat64(int fd, struct stat64* status) {
 
 static int allocateWatched(int fd, int mode, off_t offset, off_t length) {
     prepare();
-    if (!isWatched(fd) || fault.call != CALL_FALLOCATE)
-        return real_fallocate(fd, mode, offset, length);
-    pthread_mutex_lock(&lock);
-    const int fail = strikes(nthCallFails());
-    pthread_mutex_unlock(&lock);
-    if (fail) {
-        note("fallocate");
-        if (fault.signal == 0) {
-            errno = fault.error;
-            return -1;
-        }
-    }
+    if (isWatched(fd) && fault.call == CALL_FALLOCATE && failsWhole("fallocate")) return -1;
     return real_fallocate(fd, mode, offset, length);
 }
 

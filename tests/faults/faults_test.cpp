@@ -228,17 +228,24 @@ TEST_F(Faults, RefusedReservationsAndReleasesChangeNothing) {
         std::filesystem::remove(archive());
         expectNothingLeft();
     }
-    // A source of more than one release step: its reservation is the
-    // staging file's first allocation call, the first release the second.
+    // A source of more than one release step. Given back as it is coded, no
+    // staged byte is released before the writing pass has read it.
     const std::string large = SampleBytes(40 << 20, 4);
     const std::string largePath = put("large.bin", large);
     sourceNames = Entries(home.path());
+    const std::string largeReference = referenceArchive({large});
+    const auto released = cli({largePath});
+    EXPECT_EQ(released.status, 0) << released.out << released.err;
+    EXPECT_TRUE(SameBytes(ReadFile(archive()), largeReference));
+    std::filesystem::remove(archive());
+    // Its reservation is the staging file's first allocation call, the
+    // first release the second.
     Fault fault{staging(), "fallocate", -1, 2, EOPNOTSUPP};
     const int before = faultsInjected();
     const auto result = cli({largePath}, &fault);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(faultsInjected(), before + 1);
-    EXPECT_TRUE(SameBytes(ReadFile(archive()), referenceArchive({large})));
+    EXPECT_TRUE(SameBytes(ReadFile(archive()), largeReference));
     std::filesystem::remove(archive());
     expectNothingLeft();
 }
