@@ -1,8 +1,7 @@
 #include "window/controls/file_list.h"
 
-#include "platform/folder_listing.h"
-#include "window/controls/control_error.h"
 #include "window/controls/keyboard_selection.h"
+#include "window/form/folder_chain.h"
 
 namespace stowbin::window {
 
@@ -17,16 +16,11 @@ FileList::FileList(const platform::DriveTable& drives, QWidget* parent)
 
 void FileList::setPath(const std::string& path) {
     m_path = path;
-    platform::FolderListing listing;
-    if (const std::optional<std::string> native = m_drives.toNative(path)) {
-        listing = platform::ListFolder(*native);
-    }
-    const std::size_t shownCount = std::min<std::size_t>(listing.files.size(), kMaxListEntries);
+    const form::FilesToShow files = form::FilesOf(m_drives, path);
 
     setUpdatesEnabled(false);
     clear();
-    for (std::size_t i = 0; i < shownCount; ++i) {
-        const std::string& name = listing.files[i];
+    for (const std::string& name : files.names) {
         auto* item = new QListWidgetItem(
             QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
         item->setData(Qt::UserRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
@@ -35,14 +29,7 @@ void FileList::setPath(const std::string& path) {
     setCurrentRow(-1);
     setUpdatesEnabled(true);
 
-    // Setting the same large folder twice in a row, as a drive change does,
-    // reports it once.
-    if (listing.files.size() > shownCount && path != m_reportedPath) {
-        m_reportedPath = path;
-        emit tooManyEntries();
-    } else if (listing.files.size() <= shownCount) {
-        m_reportedPath.clear();
-    }
+    if (m_tooMany.report(path, files.truncated)) emit tooManyEntries();
 }
 
 std::string FileList::List(std::int16_t index) const {

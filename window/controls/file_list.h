@@ -10,6 +10,7 @@
 #include "platform/drives.h"
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
+#include "window/form/folder_chain.h"
 
 namespace stowbin::window {
 
@@ -39,7 +40,7 @@ protected:
 private:
     const platform::DriveTable& m_drives;
     std::string m_path;
-    std::string m_reportedPath;  // the last folder reported as too large
+    form::TooManyFiles m_tooMany;
 };
 
 }  // namespace stowbin::window

@@ -51,4 +51,14 @@ std::vector<std::string> FoldersOfEntry(const platform::DriveTable& drives,
     return std::move(listing.folders);
 }
 
+FilesToShow FilesOf(const platform::DriveTable& drives, const std::string& path) {
+    FilesToShow files;
+    const std::optional<std::string> native = drives.toNative(path);
+    if (!native) return files;
+    files.names = std::move(platform::ListFolder(*native).files);
+    files.truncated = files.names.size() > static_cast<std::size_t>(kMaxListEntries);
+    if (files.truncated) files.names.resize(kMaxListEntries);
+    return files;
+}
+
 }  // namespace stowbin::window::form

@@ -1,5 +1,6 @@
-// What a folder list shows, whatever draws it: the folders from the drive
-// root down to the open folder, then the folders inside it.
+// What the folder and file lists show, whatever draws them: the folders from
+// the drive root down to the open folder, then the folders inside it; and
+// the files of a folder.
 #pragma once
 
 #include <string>
@@ -31,5 +32,31 @@ std::vector<std::string> FoldersToOpen(const platform::DriveTable& drives,
 // instead of failing.
 std::vector<std::string> FoldersOfEntry(const platform::DriveTable& drives,
                                         const std::string& path);
+
+// The regular files of a folder, at most as many as a list holds; a folder
+// that cannot be listed has none.
+struct FilesToShow {
+    std::vector<std::string> names;
+    bool truncated = false;  // the folder holds more
+};
+FilesToShow FilesOf(const platform::DriveTable& drives, const std::string& path);
+
+// Whether a file list tells of a folder too large for it: setting the same
+// large folder twice in a row, as a drive change does, tells of it once.
+class TooManyFiles {
+public:
+    bool report(const std::string& path, bool truncated) {
+        if (!truncated) {
+            m_reportedPath.clear();
+            return false;
+        }
+        if (path == m_reportedPath) return false;
+        m_reportedPath = path;
+        return true;
+    }
+
+private:
+    std::string m_reportedPath;  // the last folder reported
+};
 
 }  // namespace stowbin::window::form

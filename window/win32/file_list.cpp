@@ -1,7 +1,5 @@
 #include "window/win32/file_list.h"
 
-#include "platform/folder_listing.h"
-#include "window/controls/control_error.h"
 #include "window/win32/list_box.h"
 
 namespace stowbin::window::win32 {
@@ -11,28 +9,15 @@ FileList::FileList(HWND parent, int id, const platform::DriveTable& drives)
 
 void FileList::setPath(const std::string& path) {
     m_path = path;
-    platform::FolderListing listing;
-    if (const std::optional<std::string> native = m_drives.toNative(path)) {
-        listing = platform::ListFolder(*native);
-    }
-    const bool truncated = listing.files.size() > static_cast<std::size_t>(kMaxListEntries);
-    if (truncated) listing.files.resize(kMaxListEntries);
+    form::FilesToShow files = form::FilesOf(m_drives, path);
 
     SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
-    for (const std::string& name : listing.files) InsertRow(handle(), -1, name);
+    for (const std::string& name : files.names) InsertRow(handle(), -1, name);
     SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle(), nullptr, TRUE);
-    m_names = std::move(listing.files);
-
-    // Setting the same large folder twice in a row, as a drive change does,
-    // reports it once.
-    if (truncated && path != m_reportedPath) {
-        m_reportedPath = path;
-        if (tooManyEntries) tooManyEntries();
-    } else if (!truncated) {
-        m_reportedPath.clear();
-    }
+    m_names = std::move(files.names);
+    if (m_tooMany.report(path, files.truncated) && tooManyEntries) tooManyEntries();
 }
 
 void FileList::Clear() {

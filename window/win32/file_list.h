@@ -9,6 +9,7 @@
 
 #include "platform/drives.h"
 #include "window/form/controls.h"
+#include "window/form/folder_chain.h"
 #include "window/win32/control.h"
 
 namespace stowbin::window::win32 {
@@ -34,7 +35,7 @@ private:
     const platform::DriveTable& m_drives;
     std::string m_path;
     std::vector<std::string> m_names;  // the bytes behind the rows
-    std::string m_reportedPath;        // the last folder reported as too large
+    form::TooManyFiles m_tooMany;
 };
 
 }  // namespace stowbin::window::win32
