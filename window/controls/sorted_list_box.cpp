@@ -4,8 +4,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "platform/folder_listing.h"
-#include "window/controls/control_error.h"
 #include "window/controls/keyboard_selection.h"
 
 namespace stowbin::window {
@@ -31,29 +29,20 @@ bool SortedListBox::Selected(std::int16_t index) const {
 }
 
 bool SortedListBox::AddItem(const std::string& entry) {
-    if (m_entries.size() >= static_cast<std::size_t>(kMaxListEntries)) return false;
-    const auto place =
-        std::upper_bound(m_entries.begin(), m_entries.end(), entry, platform::NameLess);
-    const int row = static_cast<int>(place - m_entries.begin());
-    m_tails.insert(m_tails.begin() + row, tailKey(entry));
-    m_entries.insert(place, entry);
-    m_listed.insert(entry);
+    const int row = m_entries.insert(entry);
+    if (row < 0) return false;
     insertItem(row, QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     return true;
 }
 
 void SortedListBox::RemoveItem(std::int16_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return;
-    m_listed.erase(m_listed.find(m_entries[static_cast<std::size_t>(index)]));
-    m_entries.erase(m_entries.begin() + index);
-    m_tails.erase(m_tails.begin() + index);
+    if (index < 0 || index >= m_entries.count()) return;
+    m_entries.remove(index);
     delete takeItem(index);
 }
 
 void SortedListBox::Clear() {
     m_entries.clear();
-    m_tails.clear();
-    m_listed.clear();
     clear();
 }
 

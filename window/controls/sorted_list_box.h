@@ -6,13 +6,11 @@
 
 #include <QListWidget>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
+#include "window/form/sorted_entries.h"
 
 namespace stowbin::window {
 
@@ -21,27 +19,16 @@ class SortedListBox : public QListWidget, public QtControl<SortedListBox, form::
 public:
     explicit SortedListBox(QWidget* parent = nullptr);
 
-    std::int16_t ListCount() const override { return static_cast<std::int16_t>(m_entries.size()); }
+    std::int16_t ListCount() const override { return m_entries.count(); }
     // An index outside the list gives the empty text.
-    const std::string& List(std::int16_t index) const override {
-        static const std::string none;
-        if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return none;
-        return m_entries[static_cast<std::size_t>(index)];
-    }
+    const std::string& List(std::int16_t index) const override { return m_entries.at(index); }
     // True if entry index is exactly the text: the same length and the same
-    // bytes. The duplicate test asks this of every entry in turn, so it is
-    // answered mostly from a word kept beside each entry (its length and its
-    // last bytes, where the paths of one folder differ) without reading the
-    // entry itself.
+    // bytes.
     bool ListEquals(std::int16_t index, const std::string& text) const {
-        const auto at = static_cast<std::size_t>(index);
-        if (index < 0 || at >= m_entries.size()) return false;
-        return m_tails[at] == tailKey(text) && m_entries[at] == text;
+        return m_entries.equals(index, text);
     }
-    // True if some entry is exactly the text, bytes and length, answered
-    // from a hash of the entries: adding a large folder asks this once per
-    // file, and a scan of the list each time would make that quadratic.
-    bool Contains(const std::string& text) const override { return m_listed.count(text) != 0; }
+    // True if some entry is exactly the text, bytes and length.
+    bool Contains(const std::string& text) const override { return m_entries.contains(text); }
     std::int16_t ListIndex() const override { return static_cast<std::int16_t>(currentRow()); }
     void setListIndex(std::int16_t index) { setCurrentRow(index); }
     bool Selected(std::int16_t index) const override;
@@ -64,26 +51,8 @@ protected:
 private:
     void fitColumns();
 
-    // The last eight bytes mixed with the length: equal texts have equal
-    // keys. One load for all but the shortest texts.
-    static std::uint64_t tailKey(const std::string& text) {
-        std::uint64_t tail = 0;
-        if (text.size() >= sizeof tail) {
-            std::memcpy(&tail, text.data() + text.size() - sizeof tail, sizeof tail);
-        } else {
-            std::memcpy(&tail, text.data(), text.size());
-        }
-        return tail ^ (static_cast<std::uint64_t>(text.size()) * 0x9E3779B97F4A7C15ULL);
-    }
-
-    // The entries' bytes in list order, beside the items that show them, so
-    // that a name which is not valid UTF-8 is kept as it is; and the key of
-    // each entry, in the same order.
-    std::vector<std::string> m_entries;
-    std::vector<std::uint64_t> m_tails;
-    // The same entries again, for Contains(); a multiset, since AddItem()
-    // itself does not refuse a text that is listed already.
-    std::unordered_multiset<std::string> m_listed;
+    // The entries' bytes beside the items that show them.
+    form::SortedEntries m_entries;
 };
 
 }  // namespace stowbin::window

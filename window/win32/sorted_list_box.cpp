@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/folder_listing.h"
-#include "window/controls/control_error.h"
 #include "window/win32/list_box.h"
 
 namespace stowbin::window::win32 {
 
 SortedListBox::SortedListBox(HWND parent, int id)
     : Win32Control(MakeListBox(parent, id, LBS_EXTENDEDSEL | LBS_MULTICOLUMN | WS_HSCROLL)) {}
-
-const std::string& SortedListBox::List(std::int16_t index) const {
-    static const std::string none;
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return none;
-    return m_entries[static_cast<std::size_t>(index)];
-}
 
 std::int16_t SortedListBox::ListIndex() const {
     return static_cast<std::int16_t>(CaretRow(handle()));
@@ -26,20 +18,15 @@ bool SortedListBox::Selected(std::int16_t index) const {
 }
 
 bool SortedListBox::AddItem(const std::string& entry) {
-    if (m_entries.size() >= static_cast<std::size_t>(kMaxListEntries)) return false;
-    const auto place =
-        std::upper_bound(m_entries.begin(), m_entries.end(), entry, platform::NameLess);
-    const int row = static_cast<int>(place - m_entries.begin());
-    m_entries.insert(place, entry);
-    m_listed.insert(entry);
+    const int row = m_entries.insert(entry);
+    if (row < 0) return false;
     InsertRow(handle(), row, entry);
     return true;
 }
 
 void SortedListBox::RemoveItem(std::int16_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return;
-    m_listed.erase(m_listed.find(m_entries[static_cast<std::size_t>(index)]));
-    m_entries.erase(m_entries.begin() + index);
+    if (index < 0 || index >= m_entries.count()) return;
+    m_entries.remove(index);
     SendMessageW(handle(), LB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 

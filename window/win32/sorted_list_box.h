@@ -6,10 +6,9 @@
 
 #include <functional>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "window/form/controls.h"
+#include "window/form/sorted_entries.h"
 #include "window/win32/control.h"
 
 namespace stowbin::window::win32 {
@@ -18,9 +17,9 @@ class SortedListBox : public Win32Control<form::SortedListBox>, public CommandTa
 public:
     SortedListBox(HWND parent, int id);
 
-    std::int16_t ListCount() const override { return static_cast<std::int16_t>(m_entries.size()); }
-    const std::string& List(std::int16_t index) const override;
-    bool Contains(const std::string& text) const override { return m_listed.count(text) != 0; }
+    std::int16_t ListCount() const override { return m_entries.count(); }
+    const std::string& List(std::int16_t index) const override { return m_entries.at(index); }
+    bool Contains(const std::string& text) const override { return m_entries.contains(text); }
     std::int16_t ListIndex() const override;
     bool Selected(std::int16_t index) const override;
     bool AddItem(const std::string& entry) override;
@@ -32,10 +31,8 @@ public:
     std::function<void()> DblClick;
 
 private:
-    // The entries' bytes in list order, beside the rows that show them, and
-    // again in a multiset for Contains().
-    std::vector<std::string> m_entries;
-    std::unordered_multiset<std::string> m_listed;
+    // The entries' bytes beside the rows that show them.
+    form::SortedEntries m_entries;
 };
 
 }  // namespace stowbin::window::win32
