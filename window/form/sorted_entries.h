@@ -24,9 +24,9 @@ public:
     // bytes, answered mostly from a word kept beside each entry (its length
     // and its last bytes, where the paths of one folder differ).
     bool equals(std::int16_t index, const std::string& text) const {
-        const auto at = static_cast<std::size_t>(index);
-        if (index < 0 || at >= m_entries.size()) return false;
-        return m_tails[at] == tailKey(text) && m_entries[at] == text;
+        const auto row = static_cast<std::size_t>(index);
+        if (index < 0 || row >= m_entries.size()) return false;
+        return m_tails[row] == tailKey(text) && m_entries[row] == text;
     }
     // True if some entry is exactly the text, answered from a hash of the
     // entries: adding a large folder asks this once per file, and a scan of
