@@ -1,9 +1,11 @@
 #include "engine/archive_writer.h"
 
 #include <algorithm>
+#include <future>
+#include <utility>
 
 #include "engine/assertions.h"
-#include "engine/bit_joiner.h"
+#include "engine/bit_placement.h"
 #include "engine/bit_writer.h"
 #include "engine/chunk_pipeline.h"
 #include "engine/encoder.h"
@@ -15,8 +17,6 @@ namespace stowbin {
 
 namespace {
 
-constexpr std::size_t kJoinBufferSize = 1024 * 1024;
-
 // The chunk size keeps a chunk's coded bits within about a MiB, whatever
 // the longest code.
 std::size_t chunkSizeFor(const PackedCodes& codes) {
@@ -24,29 +24,45 @@ std::size_t chunkSizeFor(const PackedCodes& codes) {
     return std::clamp<std::size_t>(8 * 1024 * 1024 / longest, 4096, 512 * 1024);
 }
 
-// One chunk of the staged stream: read and coded on the pool into bits of
-// its own, joined and written in stream order by the ordered thread.
+// One chunk of the staged stream: read, coded and moved into its place in
+// the archive stream on the pool, written in stream order by the ordered
+// thread. Its place follows from the chunks before it: each publishes where
+// the stream ends after it as soon as it is coded, before it moves its bits.
 // Its buffers are made on first use and left uninitialized: a short stream
 // touches little memory, and of the coded buffer, sized for the longest
 // code, only the pages the bits reach.
 struct Chunk {
     IoBuffer data;
     IoBuffer coded;
-    std::uint64_t codedBits = 0;
-    std::int64_t end = 0;  // the stream position after the chunk
+    std::promise<StreamTail> tail;  // the stream's end after this chunk
+    std::size_t placedBytes = 0;    // whole bytes at coded, ready to write
+    std::int64_t end = 0;           // the staged position after the chunk
 };
 
-void encodeChunk(const PackedCodes& codes, const Staging& staged, Chunk& chunk, std::size_t size,
-                 std::int64_t offset) {
-    STOWBIN_ASSERT(size <= chunk.data.size());
-    STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.coded.size());
-    staged.readAt(chunk.data.data(), size, offset);
-    BitWriter bits;
-    bits.out = chunk.coded.data();
-    EncodeBlock(bits, codes, chunk.data.data(), size);
-    chunk.codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
-    bits.finish();
-    STOWBIN_ASSERT(bits.out <= chunk.coded.data() + chunk.coded.size());
+// Codes the chunk and places it after the stream's tail before it, which
+// another pool thread may still be working out. The chunk's own tail is
+// set in every case, so that the chunks after it never wait for ever.
+void codeAndPlace(const PackedCodes& codes, const Staging& staged, Chunk& chunk, std::size_t size,
+                  std::int64_t offset, const std::shared_future<StreamTail>& before) {
+    std::uint64_t codedBits = 0;
+    StreamTail tailBefore;
+    try {
+        STOWBIN_ASSERT(size <= chunk.data.size());
+        STOWBIN_ASSERT(EncodedBytesBound(codes, size) <= chunk.coded.size());
+        staged.readAt(chunk.data.data(), size, offset);
+        BitWriter bits;
+        bits.out = chunk.coded.data();
+        EncodeBlock(bits, codes, chunk.data.data(), size);
+        codedBits = static_cast<std::uint64_t>(bits.out - chunk.coded.data()) * 8 + bits.count;
+        bits.finish();
+        STOWBIN_ASSERT((codedBits + 7) / 8 < chunk.coded.size());  // room for the placement's byte
+        tailBefore = before.get();
+    } catch (...) {
+        chunk.tail.set_exception(std::current_exception());
+        throw;
+    }
+    chunk.tail.set_value(TailAfter(tailBefore, chunk.coded.data(), codedBits));
+    chunk.placedBytes = PlaceAfter(tailBefore, chunk.coded.data(), codedBits);
 }
 
 // Gives the staging's blocks back behind the pass, a large step at a time on
@@ -88,10 +104,11 @@ private:
 void WriteArchive(Host& host, const PackedCodes& codes, Staging& staged, CodedSink& sink,
                   std::int64_t length, Workers& workers) {
     const std::size_t chunkSize = chunkSizeFor(codes);
-    BitJoiner joiner(kJoinBufferSize,
-                     [&sink](const std::uint8_t* data, std::size_t size) { sink.put(data, size); });
     ProgressMarks marks(host);
     StagingRelease release(staged, workers);
+    std::promise<StreamTail> start;
+    start.set_value(StreamTail{});
+    std::shared_future<StreamTail> tail = start.get_future().share();
     // Declared after what its tasks use, so that it drains before they go.
     ChunkPipeline<Chunk> chunks(workers, [&marks, &release](const Chunk& chunk) {
         marks.passed(chunk.end);
@@ -110,12 +127,15 @@ void WriteArchive(Host& host, const PackedCodes& codes, Staging& staged, CodedSi
         const std::int64_t offset = position;
         position += static_cast<std::int64_t>(size);
         chunk.end = position;
-        chunks.start([&codes, &staged, &chunk, size,
-                      offset] { encodeChunk(codes, staged, chunk, size, offset); },
-                     [&joiner, &chunk] { joiner.append(chunk.coded.data(), chunk.codedBits); });
+        chunk.tail = std::promise<StreamTail>();
+        const std::shared_future<StreamTail> before = std::exchange(tail, chunk.tail.get_future());
+        chunks.start([&codes, &staged, &chunk, size, offset,
+                      before] { codeAndPlace(codes, staged, chunk, size, offset, before); },
+                     [&sink, &chunk] { sink.put(chunk.coded.data(), chunk.placedBytes); });
     }
     chunks.finishAll();
-    workers.inOrder([&joiner] { joiner.finish(); }).get();
+    const StreamTail last = tail.get();
+    if (last.bits % 8 != 0) sink.put(&last.partial, 1);
 }
 
 }  // namespace stowbin

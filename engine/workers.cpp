@@ -7,12 +7,13 @@
 
 namespace stowbin {
 
-// Four pool threads keep the ordered thread, which does all the writing and
-// so sets the pace, busy; more only compete for memory. Measured on 15
-// cores with 128 MiB inputs, eight took 5-13% longer than four and 8-10%
-// more CPU time; three, four and five were alike.
+// With the chunks placed on the pool, the pool codes and places while the
+// ordered thread only writes, and more threads pay until the writes set the
+// pace. Measured on 15 cores with 1 GiB of text, 15 alternating rounds: the
+// writing pass took 0.266 s with four threads, 0.217 s with eight and
+// 0.222 s with fifteen, which also used more CPU time.
 unsigned DefaultWorkerThreads() {
-    return std::clamp(platform::UsableCores(), 1u, 4u);
+    return std::clamp(platform::UsableCores(), 1u, 8u);
 }
 
 // A thread that cannot be made (a process or memory limit) leaves the run

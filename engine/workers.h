@@ -15,7 +15,7 @@
 namespace stowbin {
 
 // The threads a run uses when nothing else is asked for: one per core it
-// may use, at most four.
+// may use, at most eight.
 unsigned DefaultWorkerThreads();
 
 class Workers {
