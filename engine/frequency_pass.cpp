@@ -10,6 +10,7 @@
 #include "engine/byte_counter.h"
 #include "engine/chunk_pipeline.h"
 #include "engine/io_buffer.h"
+#include "engine/open_ahead.h"
 #include "engine/progress.h"
 #include "engine/run_error.h"
 #include "platform/file_error.h"
@@ -146,21 +147,23 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& st
                      ByteCountTable& counts, Workers& workers) {
     const platform::FileIdentity* ownFile = staging.ownFile();
     CountedCopy copier(host, workers, staging, counts);
+    OpenAhead listed(host, drives, workers);
     int filesRead = 0;
     const int lastIndex = host.listCount() - 1;
     for (int i = 0; i <= lastIndex; ++i) {
         StopIfInterrupted();
-        const std::string path = host.listItem(static_cast<std::int16_t>(i));
+        OpenAhead::Listed& file = listed.next();
+        const std::string& path = file.path;
         const std::string couldNotOpen = "Couldn't open '" + path + "'\n";
         // A missing file gets the same line as one that cannot be opened,
         // and nothing else happens for either, so opening is the test.
-        const auto native = drives.toNative(path);
-        if (!native) {
+        if (!file.native) {
             host.appendStatusText(couldNotOpen);
             continue;
         }
+        const std::string& native = *file.native;
         try {
-            platform::RawFile source = platform::RawFile::openRead(*native);
+            platform::RawFile source = listed.open(file);
             // The run's own staging file, reached through another name, is
             // never a source: it would read back what it is writing.
             if (ownFile != nullptr && source.identity() == *ownFile)
@@ -168,7 +171,7 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& st
             const std::int64_t length = source.length();
             host.setProgressTotalCaption(TotalCaption(length));
             host.appendStatusText("Reading '" + path + "'... ");
-            staging.beginSource(path, *native, source);
+            staging.beginSource(path, native, source);
             copier.copy(source, length);
             source.close();
         } catch (const platform::FileError&) {

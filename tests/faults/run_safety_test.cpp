@@ -374,6 +374,36 @@ TEST_F(RunSafety, FileSizeLimitIsAWriteError) {
     expectSourcesUnchanged();
 }
 
+// Under a descriptor limit that leaves room for one source at a time, and
+// under one that leaves room for some opened ahead but not all, every listed
+// file is still read, in order, into the same archive.
+TEST_F(RunSafety, DescriptorLimitStillReadsEveryFile) {
+#if defined(STOWBIN_SANITIZED)
+    GTEST_SKIP() << "the type checks of the sanitizers open files of their own, and report "
+                    "an error when no descriptor is left";
+#endif
+    std::vector<std::string> contents;
+    std::vector<std::string> args{"--dest", home.file("out")};
+    fs::create_directory(home.file("many"));
+    for (int i = 0; i < 100; ++i) {
+        contents.push_back(SampleBytes(1000 + static_cast<std::size_t>(i), 100 + i));
+        args.push_back(put("many/f" + std::to_string(i), contents.back()));
+    }
+    const std::string expected = referenceArchive(contents);
+    for (const int descriptors : {8, 20}) {
+        SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
+        std::vector<std::string> wrapper = kNoHang;
+        wrapper.insert(wrapper.end(),
+                       {"/usr/bin/prlimit", "--nofile=" + std::to_string(descriptors), "--"});
+        const auto result = cli(args, nullptr, wrapper);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.find("Couldn't"), std::string::npos) << result.out;
+        EXPECT_TRUE(SameBytes(ReadFile(outFile("backup.bup")), expected));
+        fs::remove(outFile("backup.bup"));
+    }
+    expectSourcesUnchanged();
+}
+
 // Under a process limit that leaves no room, or little, for threads, the
 // run goes on with the threads it could make and writes the same archive.
 // The limit binds only an unprivileged user, so the run is made as one.

@@ -1,0 +1,64 @@
+// Opens the listed files ahead of the frequency pass, a batch at a time on
+// the pool, so that the pass's own thread spends its time copying. With many
+// small files, opening one (a look at the name, the open, a look at what was
+// opened) is a large part of what a file costs.
+#pragma once
+
+#include <cstddef>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+#include "engine/workers.h"
+#include "platform/drives.h"
+#include "platform/raw_file.h"
+
+namespace stowbin {
+
+class OpenAhead {
+public:
+    // The host is asked for the list's paths on the caller's thread only.
+    OpenAhead(const Host& host, const platform::DriveTable& drives, Workers& workers);
+    ~OpenAhead();  // waits for the batch being opened; what it opened is closed
+    OpenAhead(const OpenAhead&) = delete;
+    OpenAhead& operator=(const OpenAhead&) = delete;
+
+    struct Listed {
+        std::string path;
+        std::optional<std::string> native;  // none when the path has no drive
+        std::optional<platform::RawFile> file;
+        int error = 0;  // why it could not be opened ahead
+    };
+
+    // The next listed file, in list order, once each.
+    Listed& next();
+
+    // The file opened for reading, as RawFile::openRead would give it now:
+    // raises its FileError. Once a file could not be opened for want of
+    // descriptors, every file held ahead is closed and nothing more is opened
+    // ahead, and the file is opened again: the pass then holds one source at
+    // a time, as it would without this.
+    platform::RawFile open(Listed& listed);
+
+private:
+    struct Batch {
+        std::vector<Listed> files;
+        std::future<void> opened;
+    };
+    void startBatch();
+    void stopOpeningAhead();
+
+    const Host& m_host;
+    const platform::DriveTable& m_drives;
+    Workers& m_workers;
+    const int m_count;
+    bool m_openingAhead;
+    int m_listed = 0;  // list items fetched into a batch so far
+    Batch m_current;   // the batch being taken, opened
+    std::size_t m_taken = 0;
+    Batch m_ahead;  // the next one, being opened on the pool
+};
+
+}  // namespace stowbin
