@@ -212,19 +212,22 @@ cmd_floor() {
 # The write floor is the writing no run can overlap or share between
 # threads, since writes into one file take turns: a staging file as long as
 # the input, then an archive as long as stowbin-cli's (archive_bytes), both
-# from /dev/zero in 512 KiB blocks, and the staging file's removal. Each file
-# is reserved first without changing its size, as the run reserves its own
-# (fallocate --keep-size; dd then must not truncate what was reserved).
+# copied from the input in 512 KiB blocks (its pages are in the cache, so
+# the reading costs little), and the staging file's removal. Zeros from
+# /dev/zero are no floor: on the virtual machines measured, page-cache
+# writes of zero-filled blocks took up to nine times as long as of any other
+# bytes. Each file is reserved first without changing its size, as the run
+# reserves its own (fallocate --keep-size; dd then must not truncate what
+# was reserved).
 archive_bytes=0
 cmd_writes() {
     local size
     size=$(stat -c %s "$1")
     cmd=(touch "$out/staging" "$out/archive"
         --then fallocate --keep-size --length "$size" "$out/staging"
-        --then dd if=/dev/zero of="$out/staging" bs=512K count="$size" iflag=count_bytes
-        conv=notrunc status=none
+        --then dd if="$1" of="$out/staging" bs=512K conv=notrunc status=none
         --then fallocate --keep-size --length "$((archive_bytes > 0 ? archive_bytes : 1))" "$out/archive"
-        --then dd if=/dev/zero of="$out/archive" bs=512K count="$archive_bytes" iflag=count_bytes
+        --then dd if="$1" of="$out/archive" bs=512K count="$archive_bytes" iflag=count_bytes
         conv=notrunc status=none --then rm "$out/staging")
     sink=/dev/null
 }
