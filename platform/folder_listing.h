@@ -23,6 +23,11 @@ FolderListing ListFolder(const std::string& nativePath);
 // Alphabetical order without regard to ASCII case, ties broken by the bytes.
 bool NameLess(const std::string& a, const std::string& b);
 
+// What a native path names, links followed: a regular file, a folder, or
+// anything else, nothing at all included.
+enum class PathKind { Other, File, Folder };
+PathKind KindOf(const std::string& nativePath);
+
 // True if the drive's root can be opened and listed.
 bool DriveAvailable(const std::string& nativeRoot);
 

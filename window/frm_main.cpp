@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace stowbin::window {
 
@@ -16,6 +17,8 @@ frmMain::frmMain(platform::DriveTable drives, MessageService& messages, QWidget*
     setObjectName(QStringLiteral("frmMain"));
     setAccessibleName(QStringLiteral("Stowbin backup wizard"));
     connectEvents();
+    m_startMessage.setSingleShot(true);
+    connect(&m_startMessage, &QTimer::timeout, this, &frmMain::tellSkippedStartFiles);
     m_form.Form_Load();
 }
 
@@ -55,6 +58,9 @@ void frmMain::connectEvents() {
     connect(ui.fleFiles, &FileList::DblClick, this, [form] { form->fleFilesDblClick(); });
     connect(ui.cmdRemove, &QPushButton::clicked, this, [form] { form->cmdRemoveClick(); });
     connect(ui.lstFiles, &SortedListBox::DblClick, this, [form] { form->lstFilesDblClick(); });
+    ui.lstFiles->acceptFileDrops();
+    connect(ui.lstFiles, &SortedListBox::FilesDropped, this,
+            [form](const std::vector<std::string>& paths) { form->lstFilesDrop(paths); });
     for (FolderList* folders : {ui.dirDirectories, ui.dirBackupDirectories}) {
         connect(folders, &FolderList::tooManyEntries, this,
                 [form] { form->folderListTooManyEntries(); });
@@ -74,6 +80,10 @@ MessageAnswer frmMain::message(std::string_view prompt, std::string_view title, 
         QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), icon, buttons);
 }
 
+void frmMain::tellSkippedStartFiles() {
+    m_form.tellSkippedStartFiles();
+}
+
 void frmMain::pumpEvents() {
     QCoreApplication::processEvents();
 }
@@ -83,6 +93,8 @@ void frmMain::showEvent(QShowEvent* event) {
     if (!m_shownOnce) {
         m_shownOnce = true;
         ui.cmdNext->setFocus(Qt::OtherFocusReason);
+        // Once the window can be seen, so that the message stands above it.
+        m_startMessage.start(0);
     }
 }
 

@@ -2,10 +2,12 @@
 // below them, their events handed to the form's handlers.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/drives.h"
 #include "window/form/frm_main_form.h"
@@ -38,6 +40,9 @@ public:
     // same way.
     void useFaces(const QStringList& families) { ui.applyFaces(this, families); }
     bool IsFileListed(const std::string& path) const { return m_form.IsFileListed(path); }
+    // The files named on the command line, before the window is shown; those
+    // not added are named in a message once it is.
+    void addStartFiles(const std::vector<std::string>& names) { m_form.addStartFiles(names); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,6 +52,7 @@ protected:
 private:
     void connectEvents();
     form::FormControls makeControls();
+    void tellSkippedStartFiles();
 
     // The window as the form sees it.
     void setWindowCaption(std::string_view caption) override;
@@ -60,6 +66,7 @@ private:
     MessageService& m_messages;
     form::FrmMainForm m_form;
     bool m_shownOnce = false;
+    QTimer m_startMessage;  // the start's message, once the window is up
 };
 
 }  // namespace stowbin::window

@@ -1,7 +1,10 @@
 // Stowbin: the backup wizard.
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "platform/drives.h"
 #include "platform/process.h"
@@ -18,6 +21,14 @@ int main(int argc, char* argv[]) try {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.stowbin.Stowbin")));
     stowbin::window::BoxMessageService messages;
     stowbin::window::frmMain window(stowbin::platform::DriveTable::fromSystem(), messages);
+    // The files to start with ("Open with"), after the options Qt took.
+    std::vector<std::string> files;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray name = QFile::encodeName(arguments[i]);
+        files.emplace_back(name.constData(), name.size());
+    }
+    window.addStartFiles(files);
     window.show();
     return app.exec();
 } catch (const std::bad_alloc&) {

@@ -31,6 +31,10 @@ Section "Stowbin"
   File "/oname=stowbin-cli.exe" "${CLI_EXE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Stowbin.lnk" "$INSTDIR\stowbin.exe"
+  ; Send To has no folder for all users: it is the installing user's.
+  SetShellVarContext current
+  CreateShortcut "$SENDTO\Stowbin.lnk" "$INSTDIR\stowbin.exe"
+  SetShellVarContext all
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Stowbin"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Stowbin developers"
@@ -45,6 +49,9 @@ Section "Uninstall"
   SetRegView 64
   SetShellVarContext all
   Delete "$SMPROGRAMS\Stowbin.lnk"
+  SetShellVarContext current
+  Delete "$SENDTO\Stowbin.lnk"
+  SetShellVarContext all
   Delete "$INSTDIR\stowbin.exe"
   Delete "$INSTDIR\stowbin-cli.exe"
   Delete "$INSTDIR\uninstall.exe"

@@ -34,6 +34,14 @@ FolderListing ListFolder(const std::string& nativePath) {
     return listing;
 }
 
+PathKind KindOf(const std::string& nativePath) {
+    struct stat status {};
+    if (::stat(nativePath.c_str(), &status) != 0) return PathKind::Other;
+    if (S_ISREG(status.st_mode)) return PathKind::File;
+    if (S_ISDIR(status.st_mode)) return PathKind::Folder;
+    return PathKind::Other;
+}
+
 bool DriveAvailable(const std::string& nativeRoot) {
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(nativeRoot.c_str()), closedir);
     return folder && readdir(folder.get()) != nullptr;

@@ -73,4 +73,20 @@ bool DriveAvailable(const std::string& nativeRoot) {
     return true;
 }
 
+// A link is followed by asking for the attributes of what it leads to.
+PathKind KindOf(const std::string& nativePath) {
+    const std::wstring path = win32::ApiPath(nativePath);
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return PathKind::Other;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (!known) return PathKind::Other;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) return PathKind::Other;
+    return PathKind::File;
+}
+
 }  // namespace stowbin::platform

@@ -2,6 +2,7 @@
 // toolkit's real window.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 
 #include "engine/mod_main.h"
@@ -142,6 +143,86 @@ TEST(FormFileList, AddsFullPathsOnceInOrderAndRemovesThem) {
     wizard.doubleClickListed(0);
     EXPECT_EQ(wizard.listed(), Strings{"c:\\c.txt"});
     EXPECT_TRUE(wizard.boxes().empty());
+}
+
+// A drop from a file manager lists its files as the add button lists them:
+// full paths in drive form, once each, in sorted order; a folder gives every
+// regular file under it. What is no file, or on no drive, is passed over.
+TEST(FormDesktop, DroppedFilesAndFoldersAreListedAsAddListsThem) {
+    TempDrives drives;
+    const std::string loose = drives.write('c', "loose.txt", "l").string();
+    for (const char* name : {"docs/b.txt", "docs/A.txt", "docs/sub/c.txt", "docs/sub/D.txt"})
+        drives.write('c', name, name);
+    const std::string docs = (drives.root('c') / "docs").string();
+
+    Wizard adding(drives.table());
+    adding.click(Button::Next);
+    adding.selectFiles({0});
+    adding.click(Button::Add);
+    adding.openFolder(Side::Source, "docs");
+    adding.selectFiles({0, 1});
+    adding.click(Button::Add);
+    adding.openFolder(Side::Source, "sub");
+    adding.selectFiles({0, 1});
+    adding.click(Button::Add);
+    const Strings added = adding.listed();
+    ASSERT_EQ(added.size(), 5u);
+
+    Wizard dropping(drives.table());
+    dropping.click(Button::Next);
+    const std::string missing = (drives.root('c') / "missing.txt").string();
+    const std::string noDrive = (drives.base() / "outside.txt").string();
+    drives.write('d', "../outside.txt", "outside");
+    dropping.dropOnListed({docs, missing, noDrive, loose});
+    EXPECT_EQ(dropping.listed(), added);
+    // The same drop again lists nothing twice.
+    dropping.dropOnListed({loose, docs});
+    EXPECT_EQ(dropping.listed(), added);
+    EXPECT_TRUE(dropping.boxes().empty());
+}
+
+// A folder with more files than the list holds fills it and stops with the
+// full list's message, once.
+TEST(FormDesktop, ADroppedFolderStopsAtTheListsLimit) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "under Wine, making this many files and rows takes minutes; the rule is the "
+                    "form's own, the same on both windows";
+#endif
+    TempDrives drives;
+    const std::filesystem::path many = drives.root('c') / "many";
+    std::filesystem::create_directories(many);
+    for (int i = 0; i < 32768; ++i) std::ofstream(many / ("f" + std::to_string(i)));
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.dropOnListed({many.string()});
+    EXPECT_EQ(wizard.listed().size(), 32767u);
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].title, "Too many files");
+}
+
+// Files named at start are listed before the window shows, by the same
+// rule; a name that is no readable regular file is passed over and named
+// in one message once the window is up.
+TEST(FormDesktop, FilesNamedAtStartAreListed) {
+    TempDrives drives;
+    const std::string first = drives.write('c', "one.txt", "1").string();
+    const std::string second = drives.write('d', "two.txt", "2").string();
+    const std::string folder = (drives.root('c') / "folder").string();
+    std::filesystem::create_directories(folder);
+    const std::string missing = (drives.root('c') / "missing.txt").string();
+
+    Wizard wizard(drives.table(), {second, folder, first, missing, first});
+    EXPECT_EQ(wizard.module().CurrentPage, 0);
+    EXPECT_EQ(wizard.listed(), (Strings{"c:\\one.txt", "d:\\two.txt"}));
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].title, "Files not added");
+    EXPECT_EQ(wizard.boxes()[0].prompt,
+              "These were not added to the list, since they are not files that can be read:\r" +
+                  folder + "\r" + missing);
+
+    Wizard plain(drives.table(), {});
+    EXPECT_TRUE(plain.listed().empty());
+    EXPECT_TRUE(plain.boxes().empty());
 }
 
 TEST(FormDrives, AnotherDriveOpensItsRootAndOneWithoutMediumIsRefused) {
@@ -292,6 +373,10 @@ TEST(FormRun, CompletesARunThatMatchesTheConsoleHost) {
     ASSERT_EQ(wizard.boxes().size(), 1u);
     EXPECT_EQ(wizard.boxes()[0].title, "Archiving complete");
     EXPECT_EQ(wizard.boxes()[0].icon, MessageIcon::Information);
+    // Once the run has started, a drop changes the list no more than Add.
+    const Strings listedForTheRun = wizard.listed();
+    wizard.dropOnListed({folders.write('c', "late/late.txt", "late").string()});
+    EXPECT_EQ(wizard.listed(), listedForTheRun);
     // Once done, the window closes without a question.
     EXPECT_TRUE(wizard.close());
     EXPECT_EQ(wizard.boxes().size(), 1u);

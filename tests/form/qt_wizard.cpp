@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 #include "window/frm_main.h"
 #include "wizard_driver.h"
@@ -85,13 +89,15 @@ struct Wizard::Toolkit {
     const FrmMainUi& ui;
 };
 
-Wizard::Wizard(platform::DriveTable drives)
+Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& startFiles)
     : m_toolkit(std::make_unique<Toolkit>(std::move(drives), m_answers)) {
     Toolkit* toolkit = m_toolkit.get();
     toolkit->window.setEndProgram([this](int status) { endProgram(status); });
+    toolkit->window.addStartFiles(startFiles);
     toolkit->window.show();
     toolkit->window.activateWindow();
     if (!QTest::qWaitForWindowActive(&toolkit->window)) qFatal("the window never showed");
+    QCoreApplication::processEvents();
 }
 
 Wizard::~Wizard() = default;
@@ -162,6 +168,26 @@ void Wizard::selectListed(const std::vector<int>& rows) {
 }
 void Wizard::doubleClickListed(int row) {
     doubleClickRow(m_toolkit->ui.lstFiles, row);
+}
+// A drag from a file manager carries its files as a text/uri-list: it enters
+// the list, moves over it and is dropped there.
+void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
+    QByteArray uris;
+    for (const std::string& path : nativePaths)
+        uris +=
+            QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))).toEncoded() +
+            "\r\n";
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uris);
+    QWidget* target = m_toolkit->ui.lstFiles->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return;
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
 
 // Keys go where a keyboard sends them: to the focused widget.

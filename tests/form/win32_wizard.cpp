@@ -1,7 +1,10 @@
 // The form's tests on the Win32 window: the messages a user's clicks and
 // double-clicks send to its controls, in the test's own process.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <windows.h>
+
+#include <cstring>
 
 #include "platform/win32/wide_text.h"
 #include "window/win32/frm_main.h"
@@ -99,10 +102,11 @@ struct Wizard::Toolkit {
     win32::frmMain window;
 };
 
-Wizard::Wizard(platform::DriveTable drives)
+Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& startFiles)
     : m_toolkit(std::make_unique<Toolkit>(std::move(drives), m_answers)) {
     Toolkit* toolkit = m_toolkit.get();
     toolkit->window.setEndProgram([this](int status) { endProgram(status); });
+    toolkit->window.addStartFiles(startFiles);
     toolkit->window.show();
     toolkit->settle();
 }
@@ -195,6 +199,25 @@ void Wizard::selectListed(const std::vector<int>& rows) {
 }
 void Wizard::doubleClickListed(int row) {
     MouseOnRow(m_toolkit->window.controls().lstFiles->handle(), row, 0, true);
+    m_toolkit->settle();
+}
+// Explorer's drop: the paths in a DROPFILES block of wide text, each ended
+// by a NUL and the whole by another, which the list gives back.
+void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
+    std::wstring names;
+    for (const std::string& path : nativePaths) names += platform::win32::Wide(path) + L'\0';
+    names += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL drop = GlobalAlloc(GHND, bytes);
+    ASSERT_NE(drop, nullptr);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(),
+                names.size() * sizeof(wchar_t));
+    GlobalUnlock(drop);
+    SendMessageW(m_toolkit->window.controls().lstFiles->handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(drop), 0);
     m_toolkit->settle();
 }
 

@@ -52,8 +52,9 @@ private:
 
 class Wizard {
 public:
-    // Makes the window on the drive table and shows it.
-    explicit Wizard(platform::DriveTable drives);
+    // Makes the window on the drive table, with the files named at start,
+    // and shows it.
+    explicit Wizard(platform::DriveTable drives, const std::vector<std::string>& startFiles = {});
     ~Wizard();
     Wizard(const Wizard&) = delete;
     Wizard& operator=(const Wizard&) = delete;
@@ -86,6 +87,9 @@ public:
     std::vector<std::string> listed() const;
     void selectListed(const std::vector<int>& rows);
     void doubleClickListed(int row);
+    // Files and folders dropped on the list of files to back up, by their
+    // native paths, as a file manager drops them.
+    void dropOnListed(const std::vector<std::string>& nativePaths);
 
     // Keys pressed wherever the focus is, and the control that has it, by
     // its name on the form.

@@ -11,7 +11,7 @@ check "desktop-file-validate accepts $app_id.desktop" desktop-file-validate "$en
 key() { sed -n '/^\[Desktop Entry\]/,/^\[/{s/^'"$1"'=//p}' "$entry"; }
 
 check "Type is Application" test "$(key Type)" = Application
-check "Exec starts stowbin" test "$(key Exec)" = stowbin
+check "Exec starts stowbin with the files opened with it" test "$(key Exec)" = "stowbin %F"
 check "TryExec is stowbin" test "$(key TryExec)" = stowbin
 check "Icon is the application id" test "$(key Icon)" = "$app_id"
 check "Terminal is false" test "$(key Terminal)" = false

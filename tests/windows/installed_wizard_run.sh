@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run")
 work=$prefix/drive_c/stowbin-wizard-run
 rm -rf "$work"
-mkdir -p "$work/src" "$work/window" "$work/cli"
+mkdir -p "$work/src" "$work/window" "$work/sent" "$work/cli"
 trap '[ "$failed" = 0 ] && rm -rf "$work"' EXIT
 for _ in $(seq 60); do printf 'Dear Ann,\r\nthe backup is done.\n'; done >"$work/src/letter.txt"
 head -c 100000 /dev/urandom >"$work/src/noise.bin"
@@ -32,4 +32,11 @@ expect "the archives are the same" cmp "$work/window/backup.bup" "$work/cli/back
 lines() { sed -z 's/\r\n/\n/g; s/\r/\n/g' "$1"; }
 expect "the pane shows the console program's log" \
     cmp <(lines "$work/pane.txt") <(lines "$work/cli.log")
+
+# The same files given on the wizard's command line, as Send To gives them.
+timeout 120 "$wine_run" "$(windows "$driver")" "$installed\\stowbin.exe" 'C:\stowbin-wizard-run\src' \
+    'C:\stowbin-wizard-run\sent' 'C:\stowbin-wizard-run\sent-pane.txt' "${sources[@]}"
+expect "the wizard lists the files of its command line and archives them" [ $? = 0 ]
+expect "that archive is the same too" cmp "$work/sent/backup.bup" "$work/cli/backup.bup"
+expect "and so is its pane" cmp <(lines "$work/sent-pane.txt") <(lines "$work/cli.log")
 exit $failed

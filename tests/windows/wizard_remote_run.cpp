@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/arguments.h"
 #include "platform/drives.h"
 #include "platform/win32/wide_text.h"
 #include "window/win32/control_ids.h"
@@ -104,13 +105,22 @@ std::string PlatformPath(const platform::DriveTable& drives, const char* native)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 5) Fail("usage: WIZARD SOURCE-FOLDER DESTINATION-FOLDER PANE-FILE");
+int main(int argc, char** ansiArgv) {
+    // The C runtime's argv is in the ANSI code page; the names are taken in
+    // UTF-8 from the wide command line instead.
+    const std::vector<std::string> arguments = platform::CommandLineArguments(argc, ansiArgv);
+    std::vector<const char*> argvUtf8;
+    for (const std::string& argument : arguments) argvUtf8.push_back(argument.c_str());
+    const char* const* argv = argvUtf8.data();
+    if (argc < 5) Fail("usage: WIZARD SOURCE-FOLDER DESTINATION-FOLDER PANE-FILE [START-FILE...]");
     const platform::DriveTable drives = platform::DriveTable::fromSystem();
-    const std::string source = PlatformPath(drives, argv[2]);
     const std::string destination = PlatformPath(drives, argv[3]);
+    // With files to start with, the wizard is given them on its command line,
+    // as Send To gives them, instead of their folder being browsed to.
+    const int startFiles = argc - 5;
 
     std::wstring line = L"\"" + Wide(argv[1]) + L"\"";
+    for (int i = 5; i < argc; ++i) line += L" \"" + Wide(argv[i]) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -121,10 +131,24 @@ int main(int argc, char** argv) {
     HWND window = WaitFor("the window", [] { return FindWindowW(kWindowClass, nullptr); });
 
     SendMessageW(Control(window, idNext), BM_CLICK, 0, 0);
-    OpenFolder(window, idDrives, idDirectories, source);
-    HWND files = Control(window, idFiles);
-    SendMessageW(files, LB_SETSEL, TRUE, -1);
-    SendMessageW(Control(window, idAdd), BM_CLICK, 0, 0);
+    if (startFiles == 0) {
+        OpenFolder(window, idDrives, idDirectories, PlatformPath(drives, argv[2]));
+        HWND files = Control(window, idFiles);
+        SendMessageW(files, LB_SETSEL, TRUE, -1);
+        SendMessageW(Control(window, idAdd), BM_CLICK, 0, 0);
+    } else {
+        HWND listed = Control(window, idListed);
+        const auto rows = static_cast<int>(SendMessageW(listed, LB_GETCOUNT, 0, 0));
+        if (rows != startFiles)
+            Fail("the list holds " + std::to_string(rows) + " of the " +
+                 std::to_string(startFiles) + " files given");
+        for (int i = 5; i < argc; ++i) {
+            bool found = false;
+            for (int row = 0; row < rows; ++row)
+                found = found || RowText(listed, row) == PlatformPath(drives, argv[i]);
+            if (!found) Fail(std::string("not listed: ") + argv[i]);
+        }
+    }
     SendMessageW(Control(window, idNext), BM_CLICK, 0, 0);
     OpenFolder(window, idBackupDrives, idBackupDirectories, destination);
     // The run ends in a modal box, so the start is posted, not sent.

@@ -1,5 +1,8 @@
 #include "window/controls/sorted_list_box.h"
 
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -21,6 +24,56 @@ SortedListBox::SortedListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit DblClick();
     });
+}
+
+void SortedListBox::acceptFileDrops() {
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+namespace {
+
+// The native paths of the local files a drag carries, in its order.
+std::vector<std::string> localFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QByteArray native = QFile::encodeName(url.toLocalFile());
+        if (!native.isEmpty()) paths.emplace_back(native.constData(), native.size());
+    }
+    return paths;
+}
+
+}  // namespace
+
+void SortedListBox::dragEnterEvent(QDragEnterEvent* event) {
+    if (localFiles(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void SortedListBox::dragMoveEvent(QDragMoveEvent* event) {
+    if (localFiles(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void SortedListBox::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths = localFiles(event->mimeData());
+    if (paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit FilesDropped(paths);
 }
 
 bool SortedListBox::Selected(std::int16_t index) const {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "window/controls/qt_control.h"
 #include "window/form/controls.h"
@@ -41,10 +42,18 @@ public:
     // entries' bytes behind.
     void Clear();
 
+    // Takes the local files a drag from a file manager carries; others pass.
+    void acceptFileDrops();
+
 signals:
     void DblClick();
+    // Files or folders dropped on the list, by their native paths.
+    void FilesDropped(const std::vector<std::string>& nativePaths);
 
 protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

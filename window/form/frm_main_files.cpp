@@ -1,5 +1,11 @@
 // Building the list of files to back up.
+#include <optional>
+#include <utility>
+
+#include "platform/file_error.h"
 #include "platform/paths.h"
+#include "platform/raw_file.h"
+#include "window/form/desktop_files.h"
 #include "window/form/frm_main_form.h"
 
 namespace stowbin::window::form {
@@ -55,6 +61,41 @@ void FrmMainForm::lstFilesDblClick() {
     const std::int16_t index = ui.lstFiles->ListIndex();
     if (index < 0 || index >= ui.lstFiles->ListCount()) return;
     ui.lstFiles->RemoveItem(index);
+}
+
+// Files dropped on the list, by their native paths, go in by the add
+// button's rule, a folder as the files under it; a path with no drive is
+// passed over. Like Add, a drop changes nothing once the run has started.
+void FrmMainForm::lstFilesDrop(const std::vector<std::string>& nativePaths) {
+    if (m_runStarted) return;
+    ForEachFileUnder(nativePaths, [this](const std::string& native) {
+        const std::optional<std::string> path = m_drives.toPlatform(native);
+        return !path || addToList(*path);
+    });
+}
+
+// Each name is taken from the working folder. One that is not a readable
+// regular file, or that a full list has no room for, is kept to be named
+// once the window can be seen.
+void FrmMainForm::addStartFiles(const std::vector<std::string>& names) {
+    const std::string workingFolder = platform::WorkingFolder();
+    for (const std::string& name : names) {
+        const std::string native = platform::AbsolutePath(workingFolder, name);
+        const std::optional<std::string> path = m_drives.toPlatform(native);
+        bool readable = false;
+        try {
+            platform::RawFile::openRead(native);
+            readable = true;
+        } catch (const platform::FileError&) {
+        }
+        if (!path || !readable || (!IsFileListed(*path) && !ui.lstFiles->AddItem(*path)))
+            m_skippedAtStart.push_back(name);
+    }
+}
+
+void FrmMainForm::tellSkippedStartFiles() {
+    const std::string prompt = SkippedStartFilesMessage(std::exchange(m_skippedAtStart, {}));
+    if (!prompt.empty()) message(prompt, "Files not added", MessageIcon::Exclamation);
 }
 
 }  // namespace stowbin::window::form

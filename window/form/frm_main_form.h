@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/host.h"
 #include "engine/mod_main.h"
@@ -69,6 +70,12 @@ public:
     void fleFilesDblClick();
     void cmdRemoveClick();
     void lstFilesDblClick();
+    // Files or folders dropped on lstFiles, by their native paths.
+    void lstFilesDrop(const std::vector<std::string>& nativePaths);
+    // The files named when the program starts, as given, before the window
+    // is shown; and, once it is, the message naming those not added.
+    void addStartFiles(const std::vector<std::string>& names);
+    void tellSkippedStartFiles();
     // A folder or file list was given a folder with more entries than a list
     // can hold.
     void folderListTooManyEntries();
@@ -122,9 +129,10 @@ private:
     DriveChain m_sourceChain;
     DriveChain m_backupChain;
 
-    bool m_runStarted = false;     // the start button was pressed; never cleared
-    bool m_running = false;        // RunArchive is in progress
-    bool m_exitConfirmed = false;  // the user confirmed leaving during the run
+    std::vector<std::string> m_skippedAtStart;  // files named at start, not added
+    bool m_runStarted = false;                  // the start button was pressed; never cleared
+    bool m_running = false;                     // RunArchive is in progress
+    bool m_exitConfirmed = false;               // the user confirmed leaving during the run
 };
 
 // The window captions: "Varnek & Dorsk's Stowbin" for page 0, with

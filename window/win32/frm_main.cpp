@@ -212,6 +212,10 @@ void frmMain::connectEvents() {
     ui.fleFiles->DblClick = [form] { form->fleFilesDblClick(); };
     ui.cmdRemove->Click = [form] { form->cmdRemoveClick(); };
     ui.lstFiles->DblClick = [form] { form->lstFilesDblClick(); };
+    ui.lstFiles->acceptFileDrops();
+    ui.lstFiles->FilesDropped = [form](const std::vector<std::string>& paths) {
+        form->lstFilesDrop(paths);
+    };
     ui.dirDirectories->tooManyEntries = [form] { form->folderListTooManyEntries(); };
     ui.dirBackupDirectories->tooManyEntries = [form] { form->folderListTooManyEntries(); };
     ui.fleFiles->tooManyEntries = [form] { form->fileListTooManyEntries(); };
@@ -298,6 +302,7 @@ void frmMain::show() {
     if (!m_shownOnce) {
         m_shownOnce = true;
         ui.cmdNext->SetFocus();
+        PostMessageW(m_window, kTellSkippedStartFiles, 0, 0);
     }
 }
 
@@ -378,6 +383,9 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                          SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
             return 0;
         }
+        case kTellSkippedStartFiles:
+            m_form.tellSkippedStartFiles();
+            return 0;
         case StatusPane::kShowPendingMessage:
             ui.txtStatus->showPending();
             return 0;

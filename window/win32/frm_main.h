@@ -60,6 +60,9 @@ public:
         m_form.setEndProgram(std::move(endProgram));
     }
 
+    // The files named on the command line, before the window is shown; those
+    // not added are named in a message once it is.
+    void addStartFiles(const std::vector<std::string>& names) { m_form.addStartFiles(names); }
     // Shows the window with the focus on the next button.
     void show();
     // Runs the window's events until it is closed; the program's exit status.
@@ -74,6 +77,9 @@ private:
         form::Twips place;
     };
 
+    // Posted by the first show: the start's message comes once the window
+    // can be seen.
+    static constexpr UINT kTellSkippedStartFiles = WM_APP + 2;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HWND makeWindow();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "window/form/controls.h"
 #include "window/form/sorted_entries.h"
@@ -28,7 +29,12 @@ public:
     // One column as wide as the list, after the list's size changed.
     void fitColumns();
 
+    // Takes the files dropped on it from Explorer (WM_DROPFILES).
+    void acceptFileDrops();
+
     std::function<void()> DblClick;
+    // Files or folders dropped on the list, by their native paths.
+    std::function<void(const std::vector<std::string>& nativePaths)> FilesDropped;
 
 private:
     // The entries' bytes beside the rows that show them.

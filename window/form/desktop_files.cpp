@@ -1,0 +1,77 @@
+#include "window/form/desktop_files.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/folder_listing.h"
+#include "platform/paths.h"
+#include "platform/raw_file.h"
+
+namespace stowbin::window::form {
+
+namespace {
+
+std::string nativeChild(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == platform::kNativeSeparator) return folder + name;
+    return folder + platform::kNativeSeparator + name;
+}
+
+class FileWalk {
+public:
+    explicit FileWalk(const std::function<bool(const std::string&)>& add) : m_add(add) {}
+
+    // False once `add` has refused a file.
+    bool visit(const std::string& native) {
+        switch (platform::KindOf(native)) {
+            case platform::PathKind::File:
+                return m_add(native);
+            case platform::PathKind::Folder:
+                return visitFolder(native);
+            case platform::PathKind::Other:
+                return true;
+        }
+        return true;
+    }
+
+private:
+    bool visitFolder(const std::string& native) {
+        const auto identity = platform::IdentityOf(native);
+        if (!identity || !m_seen.insert({identity->device, identity->inode}).second) return true;
+        const platform::FolderListing listing = platform::ListFolder(native);
+        return std::all_of(
+                   listing.files.begin(), listing.files.end(),
+                   [&](const std::string& name) { return m_add(nativeChild(native, name)); }) &&
+               std::all_of(
+                   listing.folders.begin(), listing.folders.end(),
+                   [&](const std::string& name) { return visitFolder(nativeChild(native, name)); });
+    }
+
+    const std::function<bool(const std::string&)>& m_add;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_seen;  // folders walked
+};
+
+constexpr std::size_t kNamesShown = 10;
+
+}  // namespace
+
+bool ForEachFileUnder(const std::vector<std::string>& nativePaths,
+                      const std::function<bool(const std::string& nativePath)>& add) {
+    FileWalk walk(add);
+    return std::all_of(nativePaths.begin(), nativePaths.end(),
+                       [&walk](const std::string& native) { return walk.visit(native); });
+}
+
+std::string SkippedStartFilesMessage(const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    std::string text =
+        names.size() == 1
+            ? "This was not added to the list, since it is not a file that can be read:"
+            : "These were not added to the list, since they are not files that can "
+              "be read:";
+    for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += "\r" + names[i];
+    if (names.size() > kNamesShown)
+        text += "\rand " + std::to_string(names.size() - kNamesShown) + " more.";
+    return text;
+}
+
+}  // namespace stowbin::window::form
