@@ -16,6 +16,8 @@ std::string nativeChild(const std::string& folder, const std::string& name) {
     return folder + platform::kNativeSeparator + name;
 }
 
+// One walk over dropped paths, which remembers the folders it has been
+// through, so that a link back up the tree ends it rather than loops.
 class FileWalk {
 public:
     explicit FileWalk(const std::function<bool(const std::string&)>& add) : m_add(add) {}
