@@ -47,13 +47,9 @@ std::vector<std::string> localFiles(const QMimeData* data) {
 
 }  // namespace
 
+// An enter is a move onto the list, and is answered the same way.
 void SortedListBox::dragEnterEvent(QDragEnterEvent* event) {
-    if (localFiles(event->mimeData()).empty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    dragMoveEvent(event);
 }
 
 void SortedListBox::dragMoveEvent(QDragMoveEvent* event) {
