@@ -5,6 +5,10 @@
 #include <fstream>
 #include <random>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "engine/mod_main.h"
 #include "temp_drives.h"
 #include "wizard_driver.h"
@@ -224,6 +228,29 @@ TEST(FormDesktop, FilesNamedAtStartAreListed) {
     EXPECT_TRUE(plain.listed().empty());
     EXPECT_TRUE(plain.boxes().empty());
 }
+
+#if !defined(_WIN32)
+// A pipe nobody writes to would hold up whoever opens it. Named at start or
+// dropped, in a folder or on its own, it is never opened: the window goes on,
+// and the pipe is neither listed nor read.
+TEST(FormDesktop, APipeIsNeverOpened) {
+    TempDrives drives;
+    const std::filesystem::path pipe = drives.root('c') / "pipe";
+    const std::filesystem::path docs = drives.root('c') / "docs";
+    drives.write('c', "docs/a.txt", "a");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((docs / "pipe").c_str(), 0600), 0);
+
+    Wizard wizard(drives.table(), {pipe.string()});
+    EXPECT_TRUE(wizard.listed().empty());
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].title, "Files not added");
+    wizard.click(Button::Next);
+    wizard.dropOnListed({pipe.string(), docs.string()});
+    EXPECT_EQ(wizard.listed(), Strings{"c:\\docs\\a.txt"});
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+#endif
 
 TEST(FormDrives, AnotherDriveOpensItsRootAndOneWithoutMediumIsRefused) {
     TempDrives drives;
