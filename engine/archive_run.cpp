@@ -99,7 +99,6 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
 
         ReportSummary(host, sizes, platform::DecimalSeparator());
         ShowCompletion(host, ArchivePath);
-        files.keepArchive();
         module.BackupTaken = true;
     } catch (const RunInterrupted& stop) {
         files.discard();

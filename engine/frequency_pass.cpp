@@ -129,6 +129,7 @@ private:
 
     void retire(Chunk& chunk) {
         for (int v = 0; v < 256; ++v) m_counts[v] += chunk.counts[v];
+        m_staging.counted(chunk.counts);
         m_marks->passed(chunk.end - static_cast<std::int64_t>(chunk.wanted - chunk.staged));
         if (chunk.failure) std::rethrow_exception(chunk.failure);
     }

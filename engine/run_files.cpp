@@ -104,11 +104,15 @@ void RunFiles::startArchive() {
 }
 
 // An unnamed archive is named first at the staging name, or where that is
-// taken at its own name if nothing is there.
+// taken at its own name if nothing is there. Its data reaches the disk
+// before any name of it does, and the folder's names after the last one,
+// so that a crash at any moment leaves at the archive's name the earlier
+// archive or all of this one, never an empty or partial file.
 void RunFiles::finishArchive() {
     Attempt("write", m_stagingPath, [&] { m_staging.close(); });
     const std::int64_t written = m_archive.length();
     Attempt("write", m_archivePath, [&] {
+        m_archive.flush();
         if (m_archiveAt.empty()) {
             try {
                 m_folder.nameFile(m_archive, m_stagingName);
@@ -122,10 +126,13 @@ void RunFiles::finishArchive() {
         m_archive.close();
         if (!m_folder.sizeIfNames(m_archiveAt, m_archive.identity())) throw moved(m_archivePath);
         if (m_archiveAt != m_archiveName) m_folder.replace(m_archiveAt, m_archiveName);
-        m_archiveAt = m_archiveName;
+        // The earlier archive is gone now: whatever happens from here on,
+        // deleting this one would leave neither.
+        m_archiveAt.clear();
     });
     if (m_folder.sizeIfNames(m_archiveName, m_archive.identity()) != written)
         throw moved(m_archivePath);
+    Attempt("write", m_archivePath, [&] { m_folder.flush(); });
 }
 
 void RunFiles::discard() noexcept {

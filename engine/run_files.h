@@ -40,11 +40,10 @@ public:
 
     // Closes both files and puts the finished archive in place of any
     // earlier one in one step, then checks that the archive's name in the
-    // open folder names the file the run wrote, with all it wrote.
+    // open folder names the file the run wrote, with all it wrote. Once it
+    // returns, the archive and its name are on the disk; once the archive
+    // has its name, it stays, even when what follows fails.
     void finishArchive();
-
-    // The run has completed: the archive stays.
-    void keepArchive() { m_archiveAt.clear(); }
 
     // Deletes what the run made and still has; never fails.
     void discard() noexcept;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/code_tree.h"
 #include "platform/raw_file.h"
 
 namespace stowbin {
@@ -21,6 +22,9 @@ public:
     // Stages bytes of that source; `done` holds how many were staged, also
     // when FileError is raised.
     virtual void stage(const void* data, std::size_t size, std::size_t* done) = 0;
+    // The counts of bytes of that source just staged, as the pass retires
+    // them in the source's order.
+    virtual void counted(const ByteCountTable& /*counts*/) {}
     virtual std::int64_t length() const = 0;
     // A file the staging writes into, which is never a source; or none.
     virtual const platform::FileIdentity* ownFile() const { return nullptr; }

@@ -76,6 +76,7 @@ VerifyResult VerifyArchive(Host& host, const platform::DriveTable& drives,
                                  std::min(result.expectedBytes, result.archiveBytes));
         try {
             WriteArchive(host, PackCodes(*tree), staged, comparer, staged.length(), workers);
+            staged.checkReadBack();
             result.verdict = result.archiveBytes < result.expectedBytes   ? Verdict::Shorter
                              : result.archiveBytes > result.expectedBytes ? Verdict::Longer
                                                                           : Verdict::Verified;

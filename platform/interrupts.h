@@ -1,15 +1,16 @@
-// The signals that ask a run to stop: SIGINT, SIGTERM and SIGHUP. While they
-// are caught, the handler only notes the signal; the run sees it at its next
-// chunk and cleans up on its own thread.
+// The signals that ask a run to stop: SIGINT, SIGTERM, SIGHUP and every
+// other signal from outside that would end the process by default, such as
+// SIGXCPU at a CPU-time limit. While they are caught, the handler only notes the signal; the run
+// sees it at its next chunk and cleans up on its own thread.
 #pragma once
 
 namespace stowbin::platform {
 
-// Catches the three signals until RestoreInterrupts, with nothing pending.
+// Catches the signals until RestoreInterrupts, with nothing pending.
 // Those that the program was started with ignored stay ignored.
 void CatchInterrupts();
 
-// Puts back the actions the three signals had before CatchInterrupts.
+// Puts back the actions the signals had before CatchInterrupts.
 void RestoreInterrupts();
 
 // The number of the first signal caught, or 0.
@@ -19,7 +20,7 @@ int PendingInterrupt();
 // confirmed leaving during a run.
 void RequestStop();
 
-// While one lives, the three signals are held back from the calling thread
+// While one lives, the signals are held back from the calling thread
 // and from the threads it starts, so that they reach the thread that may be
 // waiting in a write.
 class InterruptsHeld {
@@ -33,7 +34,7 @@ private:
     alignas(8) unsigned char m_previous[128];  // the thread's signal mask before
 };
 
-// "SIGINT", "SIGTERM" or "SIGHUP".
+// The signal's name, such as "SIGINT" or "SIGXCPU".
 const char* InterruptName(int signal);
 
 }  // namespace stowbin::platform

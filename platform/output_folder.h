@@ -60,6 +60,11 @@ public:
     // Renames `from` to `to` in one step, replacing what `to` named.
     void replace(const std::string& from, const std::string& to);
 
+    // Writes the folder's names through to the disk, so that a name given
+    // or replaced survives a crash. A file system that keeps no such order
+    // of its own (it refuses the call as meaningless) is not refused.
+    void flush();
+
     // The size of the file at the name, if the name still names that file.
     std::optional<std::int64_t> sizeIfNames(const std::string& name,
                                             const FileIdentity& file) const;

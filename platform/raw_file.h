@@ -64,6 +64,9 @@ public:
     // file has little left to free. As reserve(), a file system that cannot
     // is not asked again; the range then simply stays.
     void release(std::int64_t offset, std::int64_t size) noexcept;
+    // Writes what was written through to the disk, with what is needed to
+    // read it back, so that a crash after it loses none of it.
+    void flush();
     void close();
 
 private:

@@ -10,7 +10,29 @@ namespace stowbin::platform {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal that would end the process at once by default and that
+// comes from outside it rather than from a fault of its own: a CPU-time
+// limit or a timer ends a run as SIGTERM does, with its files cleaned up.
+// SIGPIPE is left alone (a console host ignores it) and SIGXFSZ is ignored
+// by the process set-up, so that it is a write error.
+struct CaughtSignal {
+    int number;
+    const char* name;
+};
+constexpr std::array<CaughtSignal, 12> kSignals{{
+    {SIGINT, "SIGINT"},
+    {SIGTERM, "SIGTERM"},
+    {SIGHUP, "SIGHUP"},
+    {SIGQUIT, "SIGQUIT"},
+    {SIGALRM, "SIGALRM"},
+    {SIGUSR1, "SIGUSR1"},
+    {SIGUSR2, "SIGUSR2"},
+    {SIGXCPU, "SIGXCPU"},
+    {SIGVTALRM, "SIGVTALRM"},
+    {SIGPROF, "SIGPROF"},
+    {SIGIO, "SIGIO"},
+    {SIGPWR, "SIGPWR"},
+}};
 
 // Written by the handler, so it must be lock-free to be async-signal-safe.
 std::atomic<int> g_pending{0};
@@ -39,9 +61,9 @@ void CatchInterrupts() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        ::sigaction(kSignals[i], nullptr, &g_previous[i]);
+        ::sigaction(kSignals[i].number, nullptr, &g_previous[i]);
         g_installed[i] = g_previous[i].sa_handler != SIG_IGN;
-        if (g_installed[i]) ::sigaction(kSignals[i], &action, nullptr);
+        if (g_installed[i]) ::sigaction(kSignals[i].number, &action, nullptr);
     }
     g_caught = true;
 }
@@ -49,7 +71,7 @@ void CatchInterrupts() {
 void RestoreInterrupts() {
     if (!g_caught) return;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
-        if (g_installed[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+        if (g_installed[i]) ::sigaction(kSignals[i].number, &g_previous[i], nullptr);
     g_caught = false;
 }
 
@@ -57,7 +79,7 @@ InterruptsHeld::InterruptsHeld() {
     sigset_t held;
     sigset_t previous;
     sigemptyset(&held);
-    for (const int signal : kSignals) sigaddset(&held, signal);
+    for (const CaughtSignal& signal : kSignals) sigaddset(&held, signal.number);
     pthread_sigmask(SIG_BLOCK, &held, &previous);
     static_assert(sizeof previous <= sizeof m_previous);
     std::memcpy(m_previous, &previous, sizeof previous);
@@ -78,16 +100,9 @@ int PendingInterrupt() {
 }
 
 const char* InterruptName(int signal) {
-    switch (signal) {
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-        case SIGHUP:
-            return "SIGHUP";
-        default:
-            return "a signal";
-    }
+    for (const CaughtSignal& caught : kSignals)
+        if (caught.number == signal) return caught.name;
+    return "a signal";
 }
 
 }  // namespace stowbin::platform

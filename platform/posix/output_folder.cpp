@@ -132,6 +132,13 @@ void OutputFolder::replace(const std::string& from, const std::string& to) {
     if (::renameat(m_fd, from.c_str(), m_fd, to.c_str()) != 0) throw FileError(errno);
 }
 
+void OutputFolder::flush() {
+    while (::fsync(m_fd) != 0) {
+        if (errno == EINVAL) return;
+        if (errno != EINTR) throw FileError(errno);
+    }
+}
+
 std::optional<std::int64_t> OutputFolder::sizeIfNames(const std::string& name,
                                                       const FileIdentity& file) const {
     struct stat status {};

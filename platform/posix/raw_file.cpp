@@ -112,6 +112,11 @@ void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
     }
 }
 
+void RawFile::flush() {
+    while (::fdatasync(m_fd) != 0)
+        if (errno != EINTR) throw FileError(errno);
+}
+
 void RawFile::close() {
     if (m_fd < 0) return;
     const int fd = m_fd;

@@ -240,6 +240,27 @@ void OutputFolder::replace(const std::string& from, const std::string& to) {
     if (status != 0) throw win32::NtFileError(status);
 }
 
+// The folder's handle may list and traverse only, and a flush needs the
+// right to write, so the folder is opened again through that handle (an
+// empty name relative to it) with the right to add a file, which this run
+// has used already. A file system that cannot flush a folder says so with
+// ERROR_INVALID_FUNCTION, and its names are then as safe as it keeps them.
+void OutputFolder::flush() {
+    UNICODE_STRING self{};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &self, 0, win32::ToHandle(m_fd), nullptr);
+    IO_STATUS_BLOCK status{};
+    HANDLE folder = INVALID_HANDLE_VALUE;
+    const NTSTATUS opened = NtCreateFile(
+        &folder, FILE_ADD_FILE | SYNCHRONIZE, &attributes, &status, nullptr, 0, kShareAll,
+        FILE_OPEN, FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (opened != 0) throw win32::NtFileError(opened);
+    const bool flushed = FlushFileBuffers(folder) != FALSE;
+    const DWORD error = GetLastError();
+    CloseHandle(folder);
+    if (!flushed && error != ERROR_INVALID_FUNCTION) throw FileError(win32::ErrnoOf(error));
+}
+
 std::optional<std::int64_t> OutputFolder::sizeIfNames(const std::string& name,
                                                       const FileIdentity& file) const {
     const Entry entry(win32::ToHandle(m_fd), name, 0);

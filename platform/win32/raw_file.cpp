@@ -129,6 +129,10 @@ void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
     }
 }
 
+void RawFile::flush() {
+    if (!FlushFileBuffers(win32::ToHandle(m_fd))) throw win32::LastFileError();
+}
+
 void RawFile::close() {
     if (m_fd == kNoHandle) return;
     const HANDLE handle = win32::ToHandle(m_fd);

@@ -2,15 +2,16 @@
 // failing disk, a full file system or a broken network file system would.
 //
 //   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
-//   STOWBIN_FAULT_CALL   read, pread, write, close, open, fstat or fallocate
+//   STOWBIN_FAULT_CALL   read, pread, write, close, open, fstat, fallocate,
+//                        fsync or fdatasync
 //   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread) or
 //                        the byte count on the descriptor (read, write) at
 //                        which the call fails; the call that would cross it
 //                        transfers the bytes before it first, so the caller
 //                        also sees a short transfer
 //   STOWBIN_FAULT_NTH    fail the Nth such call instead (1 is the first);
-//                        the only choice for close, open, fstat and
-//                        fallocate
+//                        the only choice for close, open, fstat,
+//                        fallocate, fsync and fdatasync
 //   STOWBIN_FAULT_ERRNO  the error number reported (default EIO)
 //   STOWBIN_FAULT_ONCE   when set, only the first fault strikes; later calls
 //                        go through, as after a passing glitch
@@ -59,7 +60,9 @@ enum Call {
     CALL_CLOSE,
     CALL_OPEN,
     CALL_FSTAT,
-    CALL_FALLOCATE
+    CALL_FALLOCATE,
+    CALL_FSYNC,
+    CALL_FDATASYNC
 };
 
 #define MAX_FDS 4096
@@ -92,6 +95,8 @@ static ssize_t (*real_write)(int, const void*, size_t);
 static int (*real_close)(int);
 static int (*real_openat)(int, const char*, int, ...);
 static int (*real_fstat)(int, struct stat*);
+static int (*real_fsync)(int);
+static int (*real_fdatasync)(int);
 
 static long long number(const char* name, long long fallback) {
     const char* text = getenv(name);
@@ -106,6 +111,8 @@ static void setUp(void) {
     real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat64");
     real_fstat = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat64");
     real_fallocate = (int (*)(int, int, off_t, off_t))dlsym(RTLD_NEXT, "fallocate64");
+    real_fsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    real_fdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
 
     fault.path = getenv("STOWBIN_FAULT_PATH");
     const char* call = getenv("STOWBIN_FAULT_CALL");
@@ -118,6 +125,8 @@ static void setUp(void) {
         if (strcmp(call, "open") == 0) fault.call = CALL_OPEN;
         if (strcmp(call, "fstat") == 0) fault.call = CALL_FSTAT;
         if (strcmp(call, "fallocate") == 0) fault.call = CALL_FALLOCATE;
+        if (strcmp(call, "fsync") == 0) fault.call = CALL_FSYNC;
+        if (strcmp(call, "fdatasync") == 0) fault.call = CALL_FDATASYNC;
     }
     fault.noTmpfile = getenv("STOWBIN_FAULT_NO_TMPFILE") != NULL;
     fault.at = number("STOWBIN_FAULT_AT", -1);
@@ -350,4 +359,16 @@ int fallocate(int fd, int mode, off_t offset, off_t length) {
 
 int fallocate64(int fd, int mode, off_t offset, off_t length) {
     return allocateWatched(fd, mode, offset, length);
+}
+
+int fsync(int fd) {
+    prepare();
+    if (isWatched(fd) && fault.call == CALL_FSYNC && failsWhole("fsync")) return -1;
+    return real_fsync(fd);
+}
+
+int fdatasync(int fd) {
+    prepare();
+    if (isWatched(fd) && fault.call == CALL_FDATASYNC && failsWhole("fdatasync")) return -1;
+    return real_fdatasync(fd);
 }

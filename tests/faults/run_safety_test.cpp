@@ -73,6 +73,18 @@ protected:
         fs::remove(outFile("backup.bup"));
     }
 
+    // A run that failed left nothing in home/out, or, where it failed only
+    // once the archive had its name, the whole archive alone, which goes.
+    void expectNothingOrTheWholeArchive(const std::string& archive, const std::string& expected) {
+        const std::set<std::string> entries = Entries(home.file("out"));
+        if (entries.empty()) return;
+        EXPECT_EQ(entries, std::set<std::string>{fs::path(archive).filename().string()});
+        if (fs::exists(archive)) {
+            EXPECT_TRUE(SameBytes(ReadFile(archive), expected));
+        }
+        fs::remove(archive);
+    }
+
     std::string big, small, bigPath, smallPath, reference;
 };
 
@@ -305,7 +317,9 @@ TEST_F(RunSafety, FifoWithAWaitingWriterStaysUntouched) {
 
 // SIGINT, SIGTERM and SIGHUP in either pass end the run cleanly: its files
 // are deleted, the log says why, and the exit status is 128 + the signal.
-// One that comes once the archive is complete keeps it.
+// One that comes once the archive is complete keeps it. So do the signals
+// of a CPU-time limit and of a timer, which would otherwise kill the run
+// and leave its staging file behind.
 TEST_F(RunSafety, InterruptsEndTheRunCleanly) {
     struct Place {
         const char* what;
@@ -318,8 +332,12 @@ TEST_F(RunSafety, InterruptsEndTheRunCleanly) {
         {"after the archive was closed", {outFile("backup.bup_tmp"), "close", -1, 1}, true},
     };
     for (const Place& place : places) {
-        for (const auto& [signal, name] : std::vector<std::pair<int, std::string>>{
-                 {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+        for (const auto& [signal, name] :
+             std::vector<std::pair<int, std::string>>{{SIGINT, "SIGINT"},
+                                                      {SIGTERM, "SIGTERM"},
+                                                      {SIGHUP, "SIGHUP"},
+                                                      {SIGXCPU, "SIGXCPU"},
+                                                      {SIGALRM, "SIGALRM"}}) {
             SCOPED_TRACE(std::string(place.what) + ", " + name);
             Fault fault = place.fault;
             fault.signal = signal;
@@ -434,7 +452,9 @@ TEST_F(RunSafety, ThreadLimitLeavesTheRunWithTheThreadsItHas) {
 
 // An allocation that fails anywhere in either pass ends the run with an
 // error and leaves nothing behind, or, where the run could do without it,
-// lets it complete with the right archive; it never crashes the run.
+// lets it complete with the right archive; it never crashes the run. One
+// that fails once the archive has its name, in the report, leaves the
+// archive whole: it has replaced any earlier one.
 TEST_F(RunSafety, AllocationFailingAnywhereEndsTheRunCleanly) {
 #if defined(STOWBIN_SANITIZED)
     GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
@@ -469,7 +489,7 @@ TEST_F(RunSafety, AllocationFailingAnywhereEndsTheRunCleanly) {
             fs::remove(outFile("backup.bup"));
         } else {
             EXPECT_EQ(result.status, 1) << result.out << result.err;
-            EXPECT_TRUE(Entries(home.file("out")).empty());
+            expectNothingOrTheWholeArchive(outFile("backup.bup"), reference);
             ++failedRuns;
         }
     }
@@ -784,7 +804,7 @@ TEST_F(RunSafety, AllocationFailingFromTheStartEndsTheRunCleanly) {
             fs::remove(outFile("[x].bup"));
         } else {
             EXPECT_EQ(result.status, 1) << result.out << result.err;
-            EXPECT_TRUE(Entries(home.file("out")).empty());
+            expectNothingOrTheWholeArchive(outFile("[x].bup"), expected);
             if (result.err == "Error: out of memory\n") ++outOfMemory;
         }
     }

@@ -2,6 +2,9 @@
 // changed source or another list of files each get their own verdict, with
 // the place of the first difference; nothing is ever written; read errors
 // end it clearly.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -260,6 +263,73 @@ TEST_F(Verify, SourceReplacedBetweenItsReadsIsAnError) {
         << result.out;
     EXPECT_EQ(result.out.find("Verified"), std::string::npos);
     EXPECT_EQ(ReadFile(home.file("f1.old")), bytes);
+}
+
+// The bits of `bytes` under the codes of `tree`, packed from the most
+// significant bit and padded with zeros to `size` bytes; a byte with no
+// code adds no bits.
+std::string codedWith(const CodeTree& tree, const std::string& bytes, std::size_t size) {
+    std::string coded(size, '\0');
+    std::size_t bit = 0;
+    for (const char c : bytes) {
+        const CodeNode& leaf = tree.NodeTable[static_cast<unsigned char>(c)];
+        for (int k = 0; k < leaf.CodeLength; ++k, ++bit)
+            if (leaf.CodeBits[k] != 0 && bit / 8 < size)
+                coded[bit / 8] = static_cast<char>(coded[bit / 8] | (0x80 >> (bit % 8)));
+    }
+    return coded;
+}
+
+// A source rewritten in place between the count and the comparison (same
+// file, same size, other bytes) is found and named, even where the archive
+// matches what the second read codes to under the first read's codes: one
+// byte turned into a value the count never saw, which has no code, or into
+// another value of the same code length.
+TEST_F(Verify, SourceRewrittenInPlaceBetweenItsReadsIsNeverVerified) {
+    const std::string first = SampleBytes(30'000, 11);
+    const std::string second = SampleBytes(20'000, 12);
+    CodeTree tree;
+    const std::string both = first + second;
+    BuildCodeTree(tree, CountsOf(both));
+    const int last = static_cast<unsigned char>(second.back());
+    int sameLength = -1;
+    for (int v = 0; v < 256 && sameLength < 0; ++v)
+        if (v != last && tree.NodeTable[v].Weight > 0 &&
+            tree.NodeTable[v].CodeLength == tree.NodeTable[last].CodeLength)
+            sameLength = v;
+    ASSERT_GE(sameLength, 0);
+    ASSERT_EQ(tree.NodeTable[0xFF].Weight, 0);
+
+    for (const int rewritten : {0xFF, sameLength}) {
+        SCOPED_TRACE("the last byte rewritten as " + std::to_string(rewritten));
+        const std::string archive = archiveOf({{"f1", first}, {"f2", second}});
+        std::string changed = second;
+        changed.back() = static_cast<char>(rewritten);
+        // What coding the second read with the first read's codes gives.
+        const std::size_t size = ReadFile(archive).size();
+        const std::string matching = codedWith(tree, first + changed, size);
+        ASSERT_NE(matching, ReadFile(archive));
+        home.write("out/backup.bup", matching);
+
+        Fault pause{home.file("f2"), "close", -1, 1};
+        pause.signal = SIGSTOP;
+        auto run = startCli({"--verify", archive, home.file("f1"), home.file("f2")}, &pause);
+        ASSERT_TRUE(run->waitUntilStopped()) << "the verify did not pause";
+        {
+            const int fd = ::open(home.file("f2").c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            const char byte = changed.back();
+            ASSERT_EQ(::pwrite(fd, &byte, 1, static_cast<off_t>(changed.size() - 1)), 1);
+            ::close(fd);
+        }
+        run->resume();
+        const auto result = run->wait();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.out.find("\nError: couldn't read 'c:\\f2': "), std::string::npos)
+            << lastLines(result.out, 3);
+        EXPECT_EQ(result.out.find("Verified"), std::string::npos);
+        fs::remove_all(home.file("out"));
+    }
 }
 
 }  // namespace
