@@ -1,13 +1,11 @@
 // Stowbin: the backup wizard.
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "platform/drives.h"
 #include "platform/process.h"
+#include "window/form/desktop_files.h"
 #include "window/frm_main.h"
 #include "window/message_service.h"
 
@@ -21,14 +19,10 @@ int main(int argc, char* argv[]) try {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.stowbin.Stowbin")));
     stowbin::window::BoxMessageService messages;
     stowbin::window::frmMain window(stowbin::platform::DriveTable::fromSystem(), messages);
-    // The files to start with ("Open with"), after the options Qt took.
-    std::vector<std::string> files;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QByteArray name = QFile::encodeName(arguments[i]);
-        files.emplace_back(name.constData(), name.size());
-    }
-    window.addStartFiles(files);
+    // The files to start with ("Open with"): QApplication has taken its
+    // own options out of argv, and what it left is used as the system's
+    // bytes, never as text.
+    window.addStartFiles(stowbin::window::form::FilesNamedAtStart(argc, argv));
     window.show();
     return app.exec();
 } catch (const std::bad_alloc&) {

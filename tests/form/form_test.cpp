@@ -252,6 +252,95 @@ TEST(FormDesktop, APipeIsNeverOpened) {
 }
 #endif
 
+// A folder where one file's name holds the byte 0xFF, which is no UTF-8,
+// and a decoy is named as that name reads once decoded to text: U+FFFD in
+// the byte's place. The two hold different bytes, and the console host's
+// archive of the first, named by its bytes in a list file, is the one the
+// window must write.
+class NameThatIsNoText {
+public:
+    explicit NameThatIsNoText(const TempDrives& drives)
+        : m_drives(drives),
+          m_own(drives.write('c', "src/name\xFF.txt", Repeated("the file named\n", 40))),
+          m_decoy(drives.write('c', "src/name\xEF\xBF\xBD.txt", Repeated("decoy!", 300))) {}
+
+    const std::filesystem::path& own() const { return m_own; }
+    static constexpr const char* kListed = "c:\\src\\name\xFF.txt";
+    static constexpr const char* kShown = "c:\\src\\name\xEF\xBF\xBD.txt";
+
+    // The console host's archive of the file, in a folder of its own.
+    std::string referenceArchive(const std::filesystem::path& file, const std::string& folder) {
+        const std::filesystem::path out = m_drives.root('d') / folder;
+        std::filesystem::create_directories(out);
+        const std::filesystem::path list =
+            m_drives.write('d', folder + ".list", file.string() + "\n");
+        int status = -1;
+        RunConsoleHost({"--quiet", "--dest", out.string(), "--files-from", list.string()},
+                       m_drives.root('c').string(), status);
+        EXPECT_EQ(status, 0);
+        return ReadAll(out / "backup.bup");
+    }
+
+private:
+    static std::string Repeated(const std::string& text, int times) {
+        std::string bytes;
+        for (int i = 0; i < times; ++i) bytes += text;
+        return bytes;
+    }
+
+    const TempDrives& m_drives;
+    std::filesystem::path m_own;
+    std::filesystem::path m_decoy;
+};
+
+// From the list's page: the name is listed by its bytes and shown as text,
+// and the run archives the file those bytes name, not the decoy.
+void ExpectTheNamedFileArchived(Wizard& wizard, NameThatIsNoText& names, const TempDrives& drives) {
+    EXPECT_EQ(wizard.listed(), Strings{NameThatIsNoText::kListed});
+    EXPECT_EQ(wizard.listedAsShown(), Strings{NameThatIsNoText::kShown});
+    wizard.click(Button::Next);
+    ASSERT_EQ(wizard.folder(Side::Backup), "c:\\");
+    wizard.click(Button::Next);
+    ASSERT_TRUE(wizard.module().BackupTaken);
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].title, "Archiving complete");
+
+    const std::string expected = names.referenceArchive(names.own(), "own");
+    const std::string decoy =
+        names.referenceArchive(drives.root('c') / "src/name\xEF\xBF\xBD.txt", "decoy");
+    ASSERT_FALSE(expected.empty());
+    ASSERT_NE(expected, decoy);
+    const std::string archive = ReadAll(drives.root('c') / "backup.bup");
+    EXPECT_TRUE(archive == expected)
+        << (archive == decoy ? "the decoy was archived" : "the archive is neither file's coding");
+}
+
+TEST(FormDesktop, AFileNamedAtStartByBytesThatAreNoTextIsTheOneArchived) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "names on Windows are UTF-16 text: no name there holds a byte that is no "
+                    "UTF-8";
+#endif
+    TempDrives drives;
+    NameThatIsNoText names(drives);
+    Wizard wizard(drives.table(), {names.own().string()});
+    EXPECT_TRUE(wizard.boxes().empty());
+    wizard.click(Button::Next);
+    ExpectTheNamedFileArchived(wizard, names, drives);
+}
+
+TEST(FormDesktop, AFileDroppedByBytesThatAreNoTextIsTheOneArchived) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "names on Windows are UTF-16 text: no name there holds a byte that is no "
+                    "UTF-8";
+#endif
+    TempDrives drives;
+    NameThatIsNoText names(drives);
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.dropOnListed({names.own().string()});
+    ExpectTheNamedFileArchived(wizard, names, drives);
+}
+
 TEST(FormDrives, AnotherDriveOpensItsRootAndOneWithoutMediumIsRefused) {
     TempDrives drives;
     drives.write('d', "on-d.txt", "d");

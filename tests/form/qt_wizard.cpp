@@ -5,12 +5,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
-#include <QUrl>
 
+#include "window/form/desktop_files.h"
 #include "window/frm_main.h"
 #include "wizard_driver.h"
 
@@ -89,11 +88,19 @@ struct Wizard::Toolkit {
     const FrmMainUi& ui;
 };
 
+// The files named at start reach the window through the step main takes
+// them by, from an argv of the program's name and the files.
 Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& startFiles)
     : m_toolkit(std::make_unique<Toolkit>(std::move(drives), m_answers)) {
     Toolkit* toolkit = m_toolkit.get();
     toolkit->window.setEndProgram([this](int status) { endProgram(status); });
-    toolkit->window.addStartFiles(startFiles);
+    std::vector<std::string> arguments{"stowbin"};
+    arguments.insert(arguments.end(), startFiles.begin(), startFiles.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    toolkit->window.addStartFiles(
+        form::FilesNamedAtStart(static_cast<int>(arguments.size()), argv.data()));
     toolkit->window.show();
     toolkit->window.activateWindow();
     if (!QTest::qWaitForWindowActive(&toolkit->window)) qFatal("the window never showed");
@@ -161,6 +168,13 @@ std::vector<std::string> Wizard::listed() const {
     }
     return entries;
 }
+std::vector<std::string> Wizard::listedAsShown() const {
+    std::vector<std::string> rows;
+    const QListWidget* list = m_toolkit->ui.lstFiles;
+    for (int row = 0; row < list->count(); ++row)
+        rows.push_back(list->item(row)->text().toStdString());
+    return rows;
+}
 void Wizard::selectListed(const std::vector<int>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         clickRow(m_toolkit->ui.lstFiles, rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
@@ -169,14 +183,13 @@ void Wizard::selectListed(const std::vector<int>& rows) {
 void Wizard::doubleClickListed(int row) {
     doubleClickRow(m_toolkit->ui.lstFiles, row);
 }
-// A drag from a file manager carries its files as a text/uri-list: it enters
-// the list, moves over it and is dropped there.
+// A drag from a file manager carries its files as a text/uri-list, each
+// path's bytes percent-encoded as they are, whether or not they are UTF-8:
+// it enters the list, moves over it and is dropped there.
 void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
     QByteArray uris;
     for (const std::string& path : nativePaths)
-        uris +=
-            QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))).toEncoded() +
-            "\r\n";
+        uris += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), uris);
     QWidget* target = m_toolkit->ui.lstFiles->viewport();

@@ -102,6 +102,8 @@ struct Wizard::Toolkit {
     win32::frmMain window;
 };
 
+// The start files go to the window as they are: the step main takes them by
+// reads this process's own command line, whatever argv says.
 Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& startFiles)
     : m_toolkit(std::make_unique<Toolkit>(std::move(drives), m_answers)) {
     Toolkit* toolkit = m_toolkit.get();
@@ -189,6 +191,13 @@ std::vector<std::string> Wizard::listed() const {
     const win32::SortedListBox& list = *m_toolkit->window.controls().lstFiles;
     for (std::int16_t i = 0; i < list.ListCount(); ++i) entries.push_back(list.List(i));
     return entries;
+}
+std::vector<std::string> Wizard::listedAsShown() const {
+    std::vector<std::string> rows;
+    HWND list = m_toolkit->window.controls().lstFiles->handle();
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) rows.push_back(RowText(list, row));
+    return rows;
 }
 void Wizard::selectListed(const std::vector<int>& rows) {
     HWND list = m_toolkit->window.controls().lstFiles->handle();

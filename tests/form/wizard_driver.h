@@ -53,7 +53,8 @@ private:
 class Wizard {
 public:
     // Makes the window on the drive table, with the files named at start,
-    // and shows it.
+    // by their native paths, and shows it. Where the toolkit can, they go
+    // in as the program's own main passes its arguments.
     explicit Wizard(platform::DriveTable drives, const std::vector<std::string>& startFiles = {});
     ~Wizard();
     Wizard(const Wizard&) = delete;
@@ -84,7 +85,10 @@ public:
     void selectFiles(const std::vector<int>& rows);
     void doubleClickFile(int row);
 
+    // The entries of the list of files to back up, each the bytes it names,
+    // and the same rows as the list shows them, in UTF-8.
     std::vector<std::string> listed() const;
+    std::vector<std::string> listedAsShown() const;
     void selectListed(const std::vector<int>& rows);
     void doubleClickListed(int row);
     // Files and folders dropped on the list of files to back up, by their

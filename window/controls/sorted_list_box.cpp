@@ -1,11 +1,12 @@
 #include "window/controls/sorted_list_box.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "window/controls/keyboard_selection.h"
 
@@ -33,14 +34,30 @@ void SortedListBox::acceptFileDrops() {
 
 namespace {
 
+// The native path of a file: URI on this machine, as the bytes its path
+// stands for once percent-decoded; empty for anything else. The bytes are
+// never read as text, which would turn a name that is not UTF-8 into the
+// name of another file. A host other than this one would make "//host/..."
+// here, which names a local path it does not mean.
+std::string localPath(const QUrl& url) {
+    if (!url.isLocalFile()) return {};
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QByteArray native =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    // A NUL would end the path early in the system call and name another file.
+    if (native.contains('\0')) return {};
+    return native.toStdString();
+}
+
 // The native paths of the local files a drag carries, in its order.
 std::vector<std::string> localFiles(const QMimeData* data) {
     std::vector<std::string> paths;
     if (data == nullptr || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) continue;
-        const QByteArray native = QFile::encodeName(url.toLocalFile());
-        if (!native.isEmpty()) paths.emplace_back(native.constData(), native.size());
+        std::string native = localPath(url);
+        if (!native.empty()) paths.push_back(std::move(native));
     }
     return paths;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/arguments.h"
 #include "platform/folder_listing.h"
 #include "platform/paths.h"
 #include "platform/raw_file.h"
@@ -61,6 +62,12 @@ bool ForEachFileUnder(const std::vector<std::string>& nativePaths,
     FileWalk walk(add);
     return std::all_of(nativePaths.begin(), nativePaths.end(),
                        [&walk](const std::string& native) { return walk.visit(native); });
+}
+
+std::vector<std::string> FilesNamedAtStart(int argc, char** argv) {
+    std::vector<std::string> files = platform::CommandLineArguments(argc, argv);
+    if (!files.empty()) files.erase(files.begin());
+    return files;
 }
 
 std::string SkippedStartFilesMessage(const std::vector<std::string>& names) {

@@ -17,6 +17,12 @@ namespace stowbin::window::form {
 bool ForEachFileUnder(const std::vector<std::string>& nativePaths,
                       const std::function<bool(const std::string& nativePath)>& add);
 
+// The files named at start ("Open with", "Send To"): the arguments after
+// the program's own name, as the system's bytes, so that a name that is not
+// text still reaches its own file. On a toolkit that takes options of its
+// own, argv is what it left.
+std::vector<std::string> FilesNamedAtStart(int argc, char** argv);
+
 // The message naming the files given at start that were not added, or the
 // empty text when there are none. A long list names its first few.
 std::string SkippedStartFilesMessage(const std::vector<std::string>& names);
