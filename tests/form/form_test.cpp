@@ -315,7 +315,7 @@ void ExpectTheNamedFileArchived(Wizard& wizard, NameThatIsNoText& names, const T
         << (archive == decoy ? "the decoy was archived" : "the archive is neither file's coding");
 }
 
-TEST(FormDesktop, AFileNamedAtStartByBytesThatAreNoTextIsTheOneArchived) {
+TEST(FormDesktop, ANameNotInUtf8NamedAtStartArchivesItsOwnFileNotTheOneItReadsAs) {
 #if defined(_WIN32)
     GTEST_SKIP() << "names on Windows are UTF-16 text: no name there holds a byte that is no "
                     "UTF-8";
@@ -328,7 +328,7 @@ TEST(FormDesktop, AFileNamedAtStartByBytesThatAreNoTextIsTheOneArchived) {
     ExpectTheNamedFileArchived(wizard, names, drives);
 }
 
-TEST(FormDesktop, AFileDroppedByBytesThatAreNoTextIsTheOneArchived) {
+TEST(FormDesktop, ANameNotInUtf8DroppedArchivesItsOwnFileNotTheOneItReadsAs) {
 #if defined(_WIN32)
     GTEST_SKIP() << "names on Windows are UTF-16 text: no name there holds a byte that is no "
                     "UTF-8";

@@ -3,6 +3,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +42,8 @@ private slots:
     void sortedListBoxContainsAgreesWithAScan();
     void sortedListBoxKeepsBytesOfNonUtf8Entry();
     void sortedListBoxTakesNoMoreThanALimit();
+    void sortedListBoxTakesDroppedUrisByTheirBytes_data();
+    void sortedListBoxTakesDroppedUrisByTheirBytes();
     void sortedListBoxFlowsIntoColumns();
 
     void statusPaneKeepsTextAndShowsLines_data();
@@ -224,6 +228,47 @@ void ControlsTest::sortedListBoxTakesNoMoreThanALimit() {
     QVERIFY(!list.AddItem("c:\\one more"));
     QCOMPARE(list.ListCount(), 32767);
     QCOMPARE(list.count(), 32767);
+}
+
+// A dropped file: URI names the bytes its path percent-encodes, whether or
+// not they are UTF-8; one of another machine, or whose path holds a NUL,
+// names no file here and is passed over, as is anything but a file.
+void ControlsTest::sortedListBoxTakesDroppedUrisByTheirBytes_data() {
+    QTest::addColumn<QByteArray>("uris");
+    QTest::addColumn<QByteArrayList>("paths");
+    QTest::newRow("a byte that is no UTF-8")
+        << QByteArray("file:///tmp/name%FF.txt\r\n") << QByteArrayList{"/tmp/name\xFF.txt"};
+    QTest::newRow("UTF-8") << QByteArray("file:///tmp/x%E2%82%AC%20y\r\n")
+                           << QByteArrayList{"/tmp/x\xE2\x82\xAC y"};
+    QTest::newRow("this machine by name")
+        << QByteArray("file://localhost/tmp/a\r\nfile://LOCALHOST/tmp/b\r\n")
+        << QByteArrayList{"/tmp/a", "/tmp/b"};
+    QTest::newRow("another machine")
+        << QByteArray("file://server/tmp/a\r\nfile:///tmp/b\r\n") << QByteArrayList{"/tmp/b"};
+    QTest::newRow("a NUL") << QByteArray("file:///tmp/a%00b\r\n") << QByteArrayList{};
+    QTest::newRow("no file") << QByteArray("https://example.org/tmp/a\r\n") << QByteArrayList{};
+}
+
+void ControlsTest::sortedListBoxTakesDroppedUrisByTheirBytes() {
+    QFETCH(QByteArray, uris);
+    QFETCH(QByteArrayList, paths);
+    SortedListBox list;
+    list.acceptFileDrops();
+    QByteArrayList dropped;
+    connect(&list, &SortedListBox::FilesDropped, &list,
+            [&dropped](const std::vector<std::string>& native) {
+                for (const std::string& path : native) dropped << QByteArray::fromStdString(path);
+            });
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uris);
+    const QPoint at = list.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QCOMPARE(enter.isAccepted(), !paths.isEmpty());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &drop);
+    QCOMPARE(dropped, paths);
+    QCOMPARE(drop.isAccepted(), !paths.isEmpty());
 }
 
 void ControlsTest::sortedListBoxFlowsIntoColumns() {
