@@ -1,6 +1,7 @@
-// The program's arguments in UTF-8, as the user typed them. On Windows the
-// C runtime's argv is in the ANSI code page, which cannot hold every name,
-// so they are read from the wide command line instead.
+// The program's arguments as the names they are: on POSIX argv's bytes as
+// they came, UTF-8 or not, never decoded; on Windows UTF-8 read from the
+// wide command line, since the C runtime's argv is in the ANSI code page,
+// which cannot hold every name.
 #pragma once
 
 #include <string>
