@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,9 +44,16 @@ int showText(const std::string& text, bool outputClosed) {
 
 // The folder the archive goes to, found as the kernel finds a file in it:
 // "f/.." fails when f is a file, while on its own it would keep its "..".
-std::string destinationFolder(const std::string& workingFolder, const std::string& path) {
-    const std::string inside = stowbin::platform::AbsolutePath(workingFolder, path + "/x");
-    return stowbin::platform::SplitNativePath(inside).folder;
+std::optional<std::string> destinationFolder(const std::string& workingFolder,
+                                             const std::string& path) {
+    const auto inside = stowbin::platform::AbsolutePath(workingFolder, path + "/x");
+    if (!inside) return std::nullopt;
+    return stowbin::platform::SplitNativePath(*inside).folder;
+}
+
+// A path that leads, through a link and "..", to a folder no path can name.
+int unresolvable(const std::string& path) {
+    return usageError(path + " leads through a folder whose path is too long to open");
 }
 
 // The exit status once a run or a verify has returned, its log finished
@@ -116,8 +124,9 @@ int main(int argc, char** argv) try {
     options.fileName = line.fileName;
     options.rawLog = line.rawLog;
     for (const std::string& path : paths) {
-        const auto platformPath =
-            drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, path));
+        const auto native = stowbin::platform::AbsolutePath(workingFolder, path);
+        if (!native) return unresolvable(path);
+        const auto platformPath = drives.toPlatform(*native);
         if (!platformPath && path.find('\\') != std::string::npos)
             return usageError("no drive path can name " + path + ": it holds a backslash");
         if (!platformPath) return usageError("no drive holds " + path);
@@ -130,17 +139,19 @@ int main(int argc, char** argv) try {
                                              stowbin::platform::ConsoleOutput::Stream::Error)
                                              .isTerminal();
     if (!line.verify.empty()) {
-        const auto archive =
-            drives.toPlatform(stowbin::platform::AbsolutePath(workingFolder, line.verify));
+        const auto native = stowbin::platform::AbsolutePath(workingFolder, line.verify);
+        if (!native) return unresolvable(line.verify);
+        const auto archive = drives.toPlatform(*native);
         if (!archive) return usageError("no drive holds " + line.verify);
         stowbin::cli::ConsoleHost host(std::move(options));
         return verify(host, drives, *archive);
     }
 
     const std::string& destination = line.destination;
-    const auto folder = destination.empty()
-                            ? drives.toPlatform(stowbin::platform::HomeFolder())
-                            : drives.toPlatform(destinationFolder(workingFolder, destination));
+    const auto native = destination.empty() ? std::optional(stowbin::platform::HomeFolder())
+                                            : destinationFolder(workingFolder, destination);
+    if (!native) return unresolvable(destination);
+    const auto folder = drives.toPlatform(*native);
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;
 

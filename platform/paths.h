@@ -2,6 +2,7 @@
 // rules of this system's native paths.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,7 @@ std::string HomeFolder();
 // WorkingFolder, naming the file the system opens for the same text, with
 // each ".." resolved where the system resolves it (see KernelPath). A
 // relative path stays relative when there is no working folder.
-std::string AbsolutePath(const std::string& workingFolder, const std::string& path);
+std::optional<std::string> AbsolutePath(const std::string& workingFolder, const std::string& path);
 
 // An absolute native path with each ".." resolved where the kernel resolves
 // it: after a symbolic link to a folder, ".." is the parent of the link's
@@ -43,9 +44,12 @@ std::string AbsolutePath(const std::string& workingFolder, const std::string& pa
 // parent is the folder the kernel reaches. Where the kernel fails at a ".."
 // (what comes before it is missing or not a folder) the result fails too:
 // the ".." is dropped before a name, which then fails on the same prefix,
-// and kept at the end. A relative path is returned as it is. On Windows,
-// which resolves ".." by the text, the text's normal form.
-std::string KernelPath(std::string_view absolutePath);
+// and kept at the end. Empty where the folder the kernel reaches at a ".."
+// has no path the system can name again (one longer than it can open): no
+// text names it, and any text left would name another folder. A relative
+// path is returned as it is. On Windows, which resolves ".." by the text,
+// the text's normal form.
+std::optional<std::string> KernelPath(std::string_view absolutePath);
 
 // A native path's folder and the last name in it.
 struct NativeSplit {

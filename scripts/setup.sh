@@ -15,7 +15,7 @@ run_packages=(
 test_packages=(
     libgtest-dev googletest
     util-linux coreutils
-    clang clang-tidy libclang-rt-14-dev cppcheck valgrind
+    clang clang-tidy libclang-rt-14-dev cppcheck valgrind xfsprogs
     desktop-file-utils appstream lintian dpkg-dev man-db
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis
 )

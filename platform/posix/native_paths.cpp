@@ -40,13 +40,13 @@ std::string WorkingFolder() {
     return folder != nullptr && folder.get()[0] == '/' ? folder.get() : "";
 }
 
-std::string AbsolutePath(const std::string& workingFolder, const std::string& path) {
+std::optional<std::string> AbsolutePath(const std::string& workingFolder, const std::string& path) {
     if (!path.empty() && path[0] == '/') return KernelPath(path);
     if (workingFolder.empty()) return path;
     return KernelPath(workingFolder + "/" + path);
 }
 
-std::string KernelPath(std::string_view absolutePath) {
+std::optional<std::string> KernelPath(std::string_view absolutePath) {
     if (absolutePath.empty() || absolutePath[0] != '/') return std::string(absolutePath);
     std::vector<std::string> names;
     bool unresolvable = false;  // the kernel fails at a ".." already passed
@@ -79,12 +79,7 @@ std::string KernelPath(std::string_view absolutePath) {
         if (::stat(joined(names).c_str(), &lexical) == 0 && sameFile(lexical, up)) continue;
         const std::unique_ptr<char, decltype(&std::free)> real(
             ::realpath((prefix + "/..").c_str(), nullptr), &std::free);
-        if (real == nullptr) {
-            // The kernel reached a folder it cannot name again; keep its words.
-            names.push_back(prefix.substr(prefix.rfind('/') + 1));
-            names.push_back("..");
-            continue;
-        }
+        if (real == nullptr) return std::nullopt;
         names = namesOf(real.get());
     }
     std::string result = joined(names);

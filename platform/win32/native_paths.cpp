@@ -36,12 +36,12 @@ std::string WorkingFolder() {
 
 // GetFullPathNameW reads the working folder itself, the one WorkingFolder
 // read; without one, a relative path stays as it is.
-std::string AbsolutePath(const std::string& workingFolder, const std::string& path) {
+std::optional<std::string> AbsolutePath(const std::string& workingFolder, const std::string& path) {
     if (NativeRoot(path).empty() && workingFolder.empty()) return path;
     return fullPath(path);
 }
 
-std::string KernelPath(std::string_view absolutePath) {
+std::optional<std::string> KernelPath(std::string_view absolutePath) {
     if (NativeRoot(absolutePath).empty()) return std::string(absolutePath);
     return fullPath(std::string(absolutePath));
 }

@@ -6,6 +6,7 @@
 // own, shut down without writing its log, as a power cut leaves it.
 #include <fcntl.h>
 #include <linux/types.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -158,9 +159,16 @@ public:
         if (m_mounted) RunProgram("/usr/bin/umount", {m_mountPoint}, {});
     }
 
-    // Empty when mounted, else why not.
+    // Empty when mounted, else why not. The mount is made in a mount
+    // namespace of the test's own, which the programs it starts share: a
+    // namespace another process makes meanwhile would copy it, keep it
+    // alive past its unmounting, and hand it back, crashed, at the next
+    // mount.
     std::string make() {
         if (::geteuid() != 0) return "mounting needs root";
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("no mount namespace of its own: ") + std::strerror(errno);
         const std::string maker = "/usr/sbin/mkfs." + m_type;
         if (::access(maker.c_str(), X_OK) != 0) return maker + " is not installed";
         fs::create_directory(m_mountPoint);
@@ -169,7 +177,12 @@ public:
             if (fd < 0 || ::ftruncate(fd, 320 << 20) != 0) return "no room for the image";
             ::close(fd);
         }
-        const auto made = RunProgram(maker, {"-q", m_image}, {});
+        // ext4 would otherwise zero its inode tables from a kernel thread
+        // after mounting, which a crash then cuts short.
+        std::vector<std::string> args{"-q", m_image};
+        if (m_type == "ext4")
+            args.insert(args.begin(), {"-E", "lazy_itable_init=0,lazy_journal_init=0"});
+        const auto made = RunProgram(maker, args, {});
         if (made.status != 0) return maker + " failed: " + made.err;
         return mount();
     }
@@ -229,7 +242,9 @@ TEST_P(CrashAfterCompletion, ArchiveSurvivesACrashRightAfterCompletion) {
     const auto result = runInto(folder, newer);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     disk.crashAndMountAgain();
-    ASSERT_TRUE(fs::exists(folder + "/backup.bup"));
+    const int fd = ::open((folder + "/backup.bup").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ::close(fd);
     EXPECT_TRUE(SameBytes(ReadFile(folder + "/backup.bup"), referenceArchive({newer})));
     EXPECT_EQ(Entries(folder), std::set<std::string>{"backup.bup"});
 }

@@ -131,6 +131,49 @@ TEST_F(HostileNames, DotDotTheKernelRefusesFailsTheSameWay) {
     expectSourcesUnchanged();
 }
 
+// A link to a folder whose real path is longer than PATH_MAX, made of short
+// links: the kernel opens LINK/../x in that folder's parent, which no path
+// can name, so the run refuses it rather than read the x beside LINK, and
+// writes no archive beside LINK for --dest LINK/.. either.
+TEST_F(HostileNames, DotDotAfterALinkPastPathMaxIsRefusedNotTakenByItsText) {
+    // deep/ holds 45 folders of 100-byte names, reached as L1 (the first
+    // 20) and L1/L2 (the rest); each path made here stays below PATH_MAX.
+    std::vector<std::string> names;
+    for (int i = 0; i < 45; ++i) names.push_back(std::string(100, static_cast<char>('a' + i % 26)));
+    const auto joined = [&](int from, int to) {
+        std::string path;
+        for (int i = from; i < to; ++i) path += (i > from ? "/" : "") + names[i];
+        return path;
+    };
+    fs::create_directories(home.file("deep/" + joined(0, 20)));
+    fs::create_directory_symlink("deep/" + joined(0, 20), home.file("L1"));
+    fs::create_directories(home.file("L1/" + joined(20, 45)));
+    fs::create_directory_symlink(joined(20, 45), home.file("L1/L2"));
+    fs::create_directory_symlink("L1/L2", home.file("LINK"));
+    const std::string realParent = home.file("deep/" + joined(0, 44));
+    ASSERT_GT(realParent.size(), static_cast<std::size_t>(PATH_MAX));
+    // What cat reads for LINK/../x: the file in the deep folder's parent.
+    put("L1/" + joined(20, 44) + "/x", "the file the kernel opens");
+    put("x", "the file beside LINK");
+    ASSERT_EQ(ReadFile(home.file("LINK/../x")), "the file the kernel opens");
+    const auto before = Entries(home.path());
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{home.file("LINK/../x")},
+          {"--dest", home.file("LINK/.."), home.file("x")},
+          {"--verify", home.file("LINK/../backup.bup"), home.file("x")}}) {
+        SCOPED_TRACE(args.front());
+        const auto result = run(args);
+        EXPECT_EQ(result.status, 2) << result.out << result.err;
+        EXPECT_NE(result.err.find("leads through a folder whose path is too long to open"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(Entries(home.path()), before);
+    }
+    expectSourcesUnchanged();
+}
+
 // A backslash inside a Linux name cannot be told apart from a separator in a
 // drive path (c:\a\b would be a/b), so such a file is refused rather than
 // let the run read a different file.

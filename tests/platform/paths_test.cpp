@@ -77,7 +77,7 @@ TEST(Paths, KernelPathOpensWhatTheKernelOpensForTheSameText) {
     for (const KernelCase& c : cases) {
         SCOPED_TRACE(c.given);
         const std::string given = dir.file(c.given);
-        const std::string result = KernelPath(given);
+        const std::string result = KernelPath(given).value_or("none");
         EXPECT_EQ(result, (c.throughRealPath ? real : dir.path()) + "/" + c.result);
         EXPECT_EQ(Opened(result), Opened(given));
     }

@@ -80,12 +80,13 @@ void FrmMainForm::lstFilesDrop(const std::vector<std::string>& nativePaths) {
 void FrmMainForm::addStartFiles(const std::vector<std::string>& names) {
     const std::string workingFolder = platform::WorkingFolder();
     for (const std::string& name : names) {
-        const std::string native = platform::AbsolutePath(workingFolder, name);
-        const std::optional<std::string> path = m_drives.toPlatform(native);
+        const std::optional<std::string> native = platform::AbsolutePath(workingFolder, name);
+        const std::optional<std::string> path =
+            native ? m_drives.toPlatform(*native) : std::nullopt;
         bool readable = false;
         try {
-            platform::RawFile::openRead(native);
-            readable = true;
+            if (native) platform::RawFile::openRead(*native);
+            readable = native.has_value();
         } catch (const platform::FileError&) {
         }
         if (!path || !readable || (!IsFileListed(*path) && !ui.lstFiles->AddItem(*path)))
