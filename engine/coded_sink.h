@@ -24,8 +24,14 @@ public:
     void put(const std::uint8_t* data, std::size_t size) override;
 
 private:
+    // The archive is flushed once it is complete; its writing to the disk
+    // starts a step at a time behind the pass, so that the flush finds
+    // most of it written.
+    static constexpr std::size_t kFlushStep = 8 << 20;
+
     platform::RawFile& m_file;
     std::string m_path;  // the archive's platform path, for messages
+    std::size_t m_unflushed = 0;
 };
 
 }  // namespace stowbin

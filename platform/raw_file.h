@@ -67,6 +67,10 @@ public:
     // Writes what was written through to the disk, with what is needed to
     // read it back, so that a crash after it loses none of it.
     void flush();
+    // Starts writing the bytes written so far to the disk, without waiting,
+    // so that the flush at the end has less to wait for. A system that
+    // cannot is not asked again.
+    void startFlush() noexcept;
     void close();
 
 private:
@@ -75,8 +79,9 @@ private:
     NativeHandle m_fd = kNoHandle;
     FileIdentity m_identity{};
     std::int64_t m_length = 0;
-    bool m_reserving = true;  // reserve() has not been refused yet
-    bool m_releasing = true;  // nor release()
+    bool m_reserving = true;          // reserve() has not been refused yet
+    bool m_releasing = true;          // nor release()
+    std::int64_t m_flushStarted = 0;  // bytes whose writing startFlush() has started
 };
 
 // The identity of what the path names, following links; empty for a

@@ -15,7 +15,8 @@ RawFile::RawFile(RawFile&& other) noexcept
       m_identity(other.m_identity),
       m_length(other.m_length),
       m_reserving(other.m_reserving),
-      m_releasing(other.m_releasing) {
+      m_releasing(other.m_releasing),
+      m_flushStarted(other.m_flushStarted) {
     other.m_fd = -1;
 }
 
@@ -27,6 +28,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
         m_length = other.m_length;
         m_reserving = other.m_reserving;
         m_releasing = other.m_releasing;
+        m_flushStarted = other.m_flushStarted;
         other.m_fd = -1;
     }
     return *this;
@@ -115,6 +117,16 @@ void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
 void RawFile::flush() {
     while (::fdatasync(m_fd) != 0)
         if (errno != EINTR) throw FileError(errno);
+}
+
+void RawFile::startFlush() noexcept {
+    if (m_flushStarted < 0 || m_length == m_flushStarted) return;
+    if (::sync_file_range(m_fd, m_flushStarted, m_length - m_flushStarted, SYNC_FILE_RANGE_WRITE) !=
+        0) {
+        m_flushStarted = -1;
+        return;
+    }
+    m_flushStarted = m_length;
 }
 
 void RawFile::close() {

@@ -32,7 +32,8 @@ RawFile::RawFile(RawFile&& other) noexcept
       m_identity(other.m_identity),
       m_length(other.m_length),
       m_reserving(other.m_reserving),
-      m_releasing(other.m_releasing) {
+      m_releasing(other.m_releasing),
+      m_flushStarted(other.m_flushStarted) {
     other.m_fd = kNoHandle;
 }
 
@@ -44,6 +45,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
         m_length = other.m_length;
         m_reserving = other.m_reserving;
         m_releasing = other.m_releasing;
+        m_flushStarted = other.m_flushStarted;
         other.m_fd = kNoHandle;
     }
     return *this;
@@ -132,6 +134,10 @@ void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
 void RawFile::flush() {
     if (!FlushFileBuffers(win32::ToHandle(m_fd))) throw win32::LastFileError();
 }
+
+// Windows writes a file's cached bytes behind it on its own and has no
+// call to start that sooner.
+void RawFile::startFlush() noexcept {}
 
 void RawFile::close() {
     if (m_fd == kNoHandle) return;
