@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -100,9 +101,10 @@ int PendingInterrupt() {
 }
 
 const char* InterruptName(int signal) {
-    for (const CaughtSignal& caught : kSignals)
-        if (caught.number == signal) return caught.name;
-    return "a signal";
+    const auto caught =
+        std::find_if(kSignals.begin(), kSignals.end(),
+                     [signal](const CaughtSignal& s) { return s.number == signal; });
+    return caught != kSignals.end() ? caught->name : "a signal";
 }
 
 }  // namespace stowbin::platform
