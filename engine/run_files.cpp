@@ -57,6 +57,13 @@ void refuseUnlessFile(const platform::OutputFolder& folder, const std::string& n
                    ", and only a file is replaced");
 }
 
+// What stands at the staging name and may not be deleted.
+RunError leftInPlace(const std::string& stagingPath) {
+    return RunError("couldn't delete '" + stagingPath +
+                    "': it may lead to another file (a link, or a file with other names), so it "
+                    "is left as it is");
+}
+
 RunError moved(const std::string& archivePath) {
     return RunError("couldn't write '" + archivePath +
                     "': it was moved, replaced or deleted while it was written");
@@ -79,9 +86,17 @@ void RunFiles::open(const std::string& archivePath, const std::string& stagingPa
                        "': another run is writing a backup file in this folder");
     refuseUnlessFile(m_folder, m_stagingName, stagingPath);
     refuseUnlessFile(m_folder, m_archiveName, archivePath);
-    Attempt("delete", stagingPath, [&] { m_folder.removeEntry(m_stagingName); });
+    if (!Attempt("delete", stagingPath, [&] { return m_folder.removeEntry(m_stagingName); }))
+        throw leftInPlace(stagingPath);
     m_staging = Attempt("create", stagingPath, [&] {
-        return m_folder.createNew(m_stagingName, platform::OutputFolder::Access::Private);
+        try {
+            return m_folder.createNew(m_stagingName, platform::OutputFolder::Access::Private);
+        } catch (const platform::FileError& error) {
+            // Still there: something the system could not open, as a link
+            // to nothing is under Wine.
+            if (error.errnum() == EEXIST) throw leftInPlace(stagingPath);
+            throw;
+        }
     });
     m_stagingNamed = true;
 }

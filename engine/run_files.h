@@ -24,7 +24,8 @@ public:
 
     // Opens and locks the folder of the archive, refuses anything but a
     // file or a link at the archive's and the staging file's names, removes
-    // an old staging file and creates the staging file. The paths are
+    // an old staging file (refusing one the system cannot show leads nowhere
+    // else) and creates the staging file. The paths are
     // platform paths, for messages, and their native forms.
     void open(const std::string& archivePath, const std::string& stagingPath,
               const std::string& archiveNative, const std::string& stagingNative);

@@ -34,9 +34,13 @@ public:
 
     EntryKind kindOf(const std::string& name) const;
 
-    // Deletes the entry with that name unless it is missing, cannot be looked
-    // up, or is a folder; a link itself goes, never its target.
-    void removeEntry(const std::string& name);
+    // Deletes the entry with that name, a link itself and never its target;
+    // true, deleting nothing, when the name is missing or cannot be looked
+    // up (creating the file then says why). False, deleting nothing, for a
+    // folder, and where the system cannot show that the entry is a link or
+    // a file with no other name: what stands there may be another file's,
+    // as a link the system shows as its target would be.
+    bool removeEntry(const std::string& name);
 
     // Deletes the entry with that name only while it still is that file;
     // false when the name is missing or names something else. Any other

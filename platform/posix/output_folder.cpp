@@ -84,12 +84,15 @@ EntryKind OutputFolder::kindOf(const std::string& name) const {
     }
 }
 
-void OutputFolder::removeEntry(const std::string& name) {
+// Unlinking a name removes only that name, a link's included, so whatever
+// stands there may go.
+bool OutputFolder::removeEntry(const std::string& name) {
     struct stat status {};
     // What cannot be looked up is not deleted; creating the file then says why.
-    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (S_ISDIR(status.st_mode)) return;
+    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (S_ISDIR(status.st_mode)) return false;
     if (::unlinkat(m_fd, name.c_str(), 0) != 0 && errno != ENOENT) throw FileError(errno);
+    return true;
 }
 
 bool OutputFolder::removeFile(const std::string& name, const FileIdentity& file) {

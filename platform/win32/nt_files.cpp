@@ -18,7 +18,22 @@ OpenFileInfo InfoOf(HANDLE file) {
     return OpenFileInfo{
         FileIdentity{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow)},
         static_cast<std::int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow)),
-        info.dwFileAttributes};
+        info.dwFileAttributes, info.nNumberOfLinks};
+}
+
+std::wstring FinalPathOf(HANDLE file) {
+    constexpr DWORD kForm = FILE_NAME_NORMALIZED | VOLUME_NAME_NT;
+    DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, kForm);
+    while (size > 0) {
+        std::wstring path(size, L'\0');
+        const DWORD used = GetFinalPathNameByHandleW(file, path.data(), size, kForm);
+        if (used < size) {
+            path.resize(used);
+            return path;
+        }
+        size = used;
+    }
+    return L"";
 }
 
 long OpenInFolder(HANDLE folder, const std::string& name, ACCESS_MASK access, ULONG disposition,

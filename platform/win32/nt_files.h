@@ -17,10 +17,16 @@ struct OpenFileInfo {
     FileIdentity identity;
     std::int64_t size;
     DWORD attributes;
+    DWORD links;  // the names the file has
 };
 
 // Raises FileError when the file cannot be asked.
 OpenFileInfo InfoOf(HANDLE file);
+
+// The path the system holds for an open file or folder, in NT form; empty
+// when it cannot say. Wine gives a file reached through a Unix symlink the
+// path of the link's target.
+std::wstring FinalPathOf(HANDLE file);
 
 // Opens `name` in the folder without following a link at the name itself.
 // Returns the NT status, 0 on success, with the handle in `file`.

@@ -48,6 +48,24 @@ private:
     long m_status;
 };
 
+// A reparse point that stands for another name (a symbolic link, a
+// junction), as against one that holds a file's data elsewhere.
+bool isLink(HANDLE entry) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+    return IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// Whether the system's own path for the entry is the folder's and its name,
+// and not that of a file elsewhere reached through it.
+bool reachesOwnName(HANDLE folder, const std::string& name, HANDLE entry) {
+    std::wstring expected = win32::FinalPathOf(folder);
+    if (expected.empty()) return false;
+    if (expected.back() != L'\\') expected += L'\\';
+    expected += win32::Wide(name);
+    return win32::FinalPathOf(entry) == expected;
+}
+
 // A named mutex may be taken again by the thread that holds it, so the
 // folders this process has locked are also kept here, and a second lock of
 // one of them is refused as another process's would be. Each is kept with
@@ -173,12 +191,24 @@ EntryKind OutputFolder::kindOf(const std::string& name) const {
     }
 }
 
-void OutputFolder::removeEntry(const std::string& name) {
+// A link is deleted itself and a plain file only while it has no other
+// name, each through the handle it was looked at by. Both must also be what
+// the handle reaches: Wine shows a Unix symlink as its target, and deletes
+// the target through it, but gives the handle the target's path.
+bool OutputFolder::removeEntry(const std::string& name) {
     const Entry entry(win32::ToHandle(m_fd), name, DELETE);
     // What cannot be looked up is not deleted; creating the file then says why.
-    if (!entry.opened()) return;
-    if ((win32::InfoOf(entry.handle()).attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+    if (!entry.opened()) return true;
+    const win32::OpenFileInfo info = win32::InfoOf(entry.handle());
+    const bool link =
+        (info.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && isLink(entry.handle());
+    const DWORD notFile = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    const bool plainFile = (info.attributes & notFile) == 0 && info.links == 1 &&
+                           GetFileType(entry.handle()) == FILE_TYPE_DISK;
+    if (!link && !plainFile) return false;
+    if (!reachesOwnName(win32::ToHandle(m_fd), name, entry.handle())) return false;
     if (!win32::MarkForDeletion(entry.handle(), true)) throw win32::LastFileError();
+    return true;
 }
 
 // The file is deleted through the handle its identity was read from, so

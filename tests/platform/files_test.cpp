@@ -167,7 +167,7 @@ TEST(OutputFolder, WorksOnTheFolderItOpenedAndDeletesOnlyItsOwnFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("moved/kept")));
 
     std::filesystem::create_symlink(dir.file("elsewhere/old"), dir.file("moved/link"));
-    folder.removeEntry("link");  // the link goes, never its target
+    EXPECT_TRUE(folder.removeEntry("link"));  // the link goes, never its target
     EXPECT_FALSE(std::filesystem::is_symlink(dir.file("moved/link")));
     EXPECT_EQ(test::ReadFile(dir.file("elsewhere/old")), "keep");
 }

@@ -68,6 +68,53 @@ expect "a drive with no medium: status 1" [ "$status" = 1 ]
 expect "a drive with no medium: said so" \
     grep -qF "couldn't create 'q:\\backup.bup_tmp': No such file or directory" "$work/q.err"
 
+# What stands at the staging name, put there from the Linux side. Wine shows
+# a Unix symlink as its target, and deleting through it deletes the target:
+# anything that may lead to another file stays as it is, with that file and
+# the old archive, and the run ends at set-up naming it. A plain leftover
+# goes, and the run completes.
+mkdir "$work/left" "$work/folder"
+staging="$(windows "$work/left" | sed 's/^Z/z/')\\backup.bup_tmp"
+may_lead="couldn't delete '$staging': it may lead to another file (a link, or a file with other names), so it is left as it is"
+staging_name_cases=(  # what, how it is made, the status, the error
+    "a link to a file elsewhere|ln -s $work/precious.txt backup.bup_tmp|1|$may_lead"
+    "a link to the old archive|ln -s backup.bup backup.bup_tmp|1|$may_lead"
+    "a link to nothing|ln -s $work/missing backup.bup_tmp|1|$may_lead"
+    "a second name of a file elsewhere|ln $work/precious.txt backup.bup_tmp|1|$may_lead"
+    "a link to a folder|ln -s $work/folder backup.bup_tmp|1|couldn't create '$staging': it is a folder, and only a file is replaced"
+    "a file left by a killed run|echo half >backup.bup_tmp|0|"
+)
+for entry in "${staging_name_cases[@]}"; do
+    IFS='|' read -r what make expected error <<<"$entry"
+    rm -rf "$work/left"/* "$work/left"/.[!.]*
+    echo "someone else's" >"$work/precious.txt"
+    echo "in a folder" >"$work/folder/inside.txt"
+    echo "the old archive" >"$work/left/backup.bup"
+    (cd "$work/left" && eval "$make")
+    before=$(ls -l "$work/left/backup.bup_tmp" | awk '{print $1, $2, $NF}')
+    "$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/left")" \
+        "$(windows "$work/a.txt")" >"$work/left.log" 2>"$work/left.err"
+    status=$?
+    expect "$what at the staging name: status $expected" [ "$status" = "$expected" ]
+    expect "$what at the staging name: what it leads to stays" \
+        bash -c '[ "$(cat "$0")" = "someone else'"'"'s" ] && [ "$(cat "$1")" = "in a folder" ]' \
+        "$work/precious.txt" "$work/folder/inside.txt"
+    if [ "$expected" = 1 ]; then
+        expect "$what at the staging name: it stays as it was" \
+            [ "$(ls -l "$work/left/backup.bup_tmp" | awk '{print $1, $2, $NF}')" = "$before" ]
+        expect "$what at the staging name: the old archive stays" \
+            [ "$(cat "$work/left/backup.bup")" = "the old archive" ]
+        expect "$what at the staging name: the error names it" \
+            grep -qxF "Error: $error" "$work/left.log"
+        expect "$what at the staging name: nothing else made" \
+            [ "$(ls -A "$work/left" | tr '\n' ' ')" = "backup.bup backup.bup_tmp " ]
+    else
+        expect "$what at the staging name: the archive is written" \
+            cmp -s "$work/left/backup.bup" "$work/alone/backup.bup"
+        expect "$what at the staging name: it is gone" [ "$(ls -A "$work/left")" = "backup.bup" ]
+    fi
+done
+
 # A run stopped by a signal while it waits on a log nobody reads yet; the
 # log is read once the signal is sent. Sets `status` to the run's.
 for i in $(seq 6000); do echo "file $i"; done | split -l 1 - "$work/many."

@@ -210,6 +210,29 @@ TEST(Win32OutputFolder, RunFilesStayInTheFolderItOpenedAndOnlyItsOwnFileIsDelete
     EXPECT_FALSE(dir.exists("out/b.bin"));
 }
 
+// A leftover goes only while nothing else may be reached through its name:
+// a second name of another file stays, and so does that file. (Links made
+// on the Linux side are the console program's test.)
+TEST(Win32OutputFolder, LeftoverWithAnotherNameIsNotDeleted) {
+    const TempDir dir;
+    fs::create_directory(dir.file("out"));
+    dir.write("out/plain", "a leftover");
+    const std::string other = dir.write("other", "someone else's");
+    ASSERT_TRUE(CreateHardLinkW(win32::Wide(dir.file("out/second")).c_str(),
+                                win32::Wide(other).c_str(), nullptr));
+    fs::create_directory(dir.file("out/folder"));
+    OutputFolder folder = OutputFolder::open(dir.file("out"));
+
+    EXPECT_TRUE(folder.removeEntry("plain"));
+    EXPECT_FALSE(dir.exists("out/plain"));
+    EXPECT_FALSE(folder.removeEntry("second"));
+    EXPECT_EQ(test::ReadFile(dir.file("out/second")), "someone else's");
+    EXPECT_EQ(test::ReadFile(other), "someone else's");
+    EXPECT_FALSE(folder.removeEntry("folder"));
+    EXPECT_TRUE(dir.exists("out/folder"));
+    EXPECT_TRUE(folder.removeEntry("missing"));
+}
+
 TEST(Win32OutputFolder, UnnamedFileAppearsOnlyWhenNamedAndReplaceTakesTheOldName) {
     const TempDir dir;
     dir.write("old.bup", "old");
