@@ -11,7 +11,8 @@ namespace {
 
 // The native folder of the archive and the names in it of the archive and
 // the staging file. A name that does not end in a file of its own, such as
-// "." or "..", names no archive.
+// "." or "..", names no archive, and neither does one the system would read
+// as another file or a device.
 struct OutputNames {
     std::string folder;
     std::string archive;
@@ -24,6 +25,8 @@ OutputNames outputNamesOf(const std::string& archiveNative, const std::string& s
     OutputNames names{split.folder, split.name, split.name + "_tmp"};
     if (names.archive.empty() || stagingNative != archiveNative + "_tmp")
         throw RunError("couldn't create '" + archivePath + "': the name is not a file name");
+    if (const std::string refusal = platform::NameRefusal(names.archive); !refusal.empty())
+        throw RunError("couldn't create '" + archivePath + "': " + refusal);
     return names;
 }
 

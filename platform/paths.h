@@ -23,6 +23,13 @@ extern const std::string_view kNativeSeparators;
 // that is not absolute or that no drive letter can hold.
 std::string NativeRoot(std::string_view path);
 
+// Why this system would not keep `name` as the name of a file of its own,
+// in words that follow "couldn't create 'PATH': "; empty when it would.
+// Windows changes a name that ends in dots or spaces, reads CON, NUL, COM1
+// and the like as devices, and keeps some characters for itself; POSIX
+// takes any name.
+std::string NameRefusal(std::string_view name);
+
 // The working folder as an absolute native path; empty when it has none.
 std::string WorkingFolder();
 

@@ -9,4 +9,8 @@ std::string NativeRoot(std::string_view path) {
     return !path.empty() && path[0] == '/' ? "/" : "";
 }
 
+std::string NameRefusal(std::string_view) {
+    return "";
+}
+
 }  // namespace stowbin::platform

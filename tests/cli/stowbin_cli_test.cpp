@@ -432,6 +432,17 @@ TEST_F(StowbinCli, RefusesToOverwriteAListedFile) {
     EXPECT_EQ(ReadFile(home.file("backup.bup")), "precious");
 }
 
+// Names that Windows would change or read as a device are files like any
+// other here.
+TEST_F(StowbinCli, NamesWindowsRefusesAreFilesOnLinux) {
+    home.write("a.txt", "ab");
+    for (const char* name : {"x.bup.", "x.bup ", "nul", "CON", "com1", "NUL.txt", "a:b?"}) {
+        const auto result = cli({"--name", name, home.file("a.txt")});
+        EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+        EXPECT_EQ(ReadFile(home.file(name)), "\x40") << name;
+    }
+}
+
 TEST_F(StowbinCli, AFailedRunExitsWithStatus1) {
     home.write("a.txt", "ab");
     const auto result = cli({"--dest", home.file("nowhere"), home.file("a.txt")});

@@ -115,6 +115,48 @@ for entry in "${staging_name_cases[@]}"; do
     fi
 done
 
+# An archive name that Windows would change or read as a device is refused
+# at set-up, naming the path and why, before anything is touched; a name
+# that only looks like one is written as it stands.
+mkdir "$work/names"
+names=$(windows "$work/names" | sed 's/^Z/z/')
+refused_names=(  # the name, the reason
+    "x.bup.|Windows drops the dots and spaces a file name ends in, so other programs would open another file"
+    "x.bup |Windows drops the dots and spaces a file name ends in, so other programs would open another file"
+    "nul|Windows reads 'nul' as a device, with or without an extension"
+    "con|Windows reads 'con' as a device, with or without an extension"
+    "aux|Windows reads 'aux' as a device, with or without an extension"
+    "com1|Windows reads 'com1' as a device, with or without an extension"
+    "LPT9|Windows reads 'LPT9' as a device, with or without an extension"
+    "NUL.txt|Windows reads 'NUL' as a device, with or without an extension"
+    "a:b|Windows allows no ':' in a file name"
+    "a*b|Windows allows no '*' in a file name"
+    "a?b|Windows allows no '?' in a file name"
+    'a"b|Windows allows no '"'\"'"' in a file name'
+    "a<b|Windows allows no '<' in a file name"
+    "a>b|Windows allows no '>' in a file name"
+)
+for entry in "${refused_names[@]}"; do
+    IFS='|' read -r name reason <<<"$entry"
+    "$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/names")" --name "$name" \
+        "$(windows "$work/a.txt")" >"$work/name.log" 2>"$work/name.err"
+    status=$?
+    expect "the name '$name': status 1" [ "$status" = 1 ]
+    expect "the name '$name': refused, naming the path and why" \
+        grep -qxF "Error: couldn't create '$names\\$name': $reason" "$work/name.log"
+    expect "the name '$name': nothing touched" [ -z "$(ls -A "$work/names")" ]
+done
+"$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/names")" --name "a|b" \
+    "$(windows "$work/a.txt")" >"$work/name.log" 2>&1
+expect "the name 'a|b': refused" grep -qxF "Error: couldn't create '$names\\a|b': Windows allows no '|' in a file name" "$work/name.log"
+for name in nul_tmp connor.bup com10 x..y .bup; do
+    "$wine_run" "$windows_cli" --dest "$(windows "$work/names")" --name "$name" \
+        "$(windows "$work/a.txt")" >/dev/null 2>&1
+    status=$?
+    expect "the name '$name': written as it stands" \
+        bash -c '[ "$0" = 0 ] && cmp -s "$1" "$2"' "$status" "$work/names/$name" "$work/alone/backup.bup"
+done
+
 # A run stopped by a signal while it waits on a log nobody reads yet; the
 # log is read once the signal is sent. Sets `status` to the run's.
 for i in $(seq 6000); do echo "file $i"; done | split -l 1 - "$work/many."

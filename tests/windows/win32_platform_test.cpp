@@ -100,6 +100,43 @@ TEST(Win32Paths, NativeRulesAreTheSystems) {
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
 }
 
+// An archive name that Win32 would change or open as a device is refused,
+// and one it keeps is not. Where Wine's own path rules know the case, they
+// must agree: a refused name comes back changed from GetFullPathNameW.
+TEST(Win32Paths, NamesWin32WouldChangeOrReadAsDevicesAreRefused) {
+    enum class System { Keeps, Changes, NotAsked };
+    const struct {
+        const char* name;
+        bool refused;
+        System system;
+    } cases[] = {
+        {"x.bup.", true, System::Changes},    {"x.bup ", true, System::Changes},
+        {"x.bup. .", true, System::Changes},  {"nul", true, System::Changes},
+        {"con", true, System::Changes},       {"aux", true, System::Changes},
+        {"PRN", true, System::Changes},       {"com1", true, System::Changes},
+        {"LPT9", true, System::Changes},      {"NUL.txt", true, System::Changes},
+        {"nul .bup", true, System::Changes},  {"Con.bup.bup", true, System::Changes},
+        {"CONOUT$", true, System::Changes},   {"COM\u00B9", true, System::NotAsked},
+        {"a:b", true, System::NotAsked},      {"a*b", true, System::NotAsked},
+        {"a?b", true, System::NotAsked},      {"a\"b", true, System::NotAsked},
+        {"a<b", true, System::NotAsked},      {"a>b", true, System::NotAsked},
+        {"a|b", true, System::NotAsked},      {"a\tb", true, System::NotAsked},
+        {"backup.bup", false, System::Keeps}, {"nul_tmp", false, System::Keeps},
+        {"connor.bup", false, System::Keeps}, {"com10", false, System::Keeps},
+        {"com0", false, System::Keeps},       {"lpt", false, System::Keeps},
+        {"x..y", false, System::Keeps},       {".bup", false, System::Keeps},
+        {" x.bup", false, System::Keeps},     {"\u00e9t\u00e9.bup", false, System::Keeps},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(!NameRefusal(c.name).empty(), c.refused) << c.name;
+        if (c.system == System::NotAsked) continue;
+        const std::wstring path = L"C:\\t\\" + win32::Wide(c.name);
+        std::wstring full(1024, L'\0');
+        full.resize(GetFullPathNameW(path.c_str(), 1024, full.data(), nullptr));
+        EXPECT_EQ(full != path, c.system == System::Changes) << c.name;
+    }
+}
+
 TEST(Win32Text, NamesRoundTripThroughUtf8) {
     const TempDir dir;
     const std::wstring names[] = {L"\u00e9\u20ac\u00df.txt", L"\u65e5\u672c.txt",
