@@ -46,7 +46,8 @@ int showText(const std::string& text, bool outputClosed) {
 // "f/.." fails when f is a file, while on its own it would keep its "..".
 std::optional<std::string> destinationFolder(const std::string& workingFolder,
                                              const std::string& path) {
-    const auto inside = stowbin::platform::AbsolutePath(workingFolder, path + "/x");
+    const auto inside =
+        stowbin::platform::AbsolutePath(workingFolder, stowbin::platform::PathInFolder(path, "x"));
     if (!inside) return std::nullopt;
     return stowbin::platform::SplitNativePath(*inside).folder;
 }

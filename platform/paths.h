@@ -23,6 +23,11 @@ extern const std::string_view kNativeSeparators;
 // that is not absolute or that no drive letter can hold.
 std::string NativeRoot(std::string_view path);
 
+// The native path of `name` inside the folder a native path names, as the
+// system reads the text: joined by a separator, except after a bare drive
+// on Windows ("c:"), which names the drive's current folder, not its root.
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
 // Why this system would not keep `name` as the name of a file of its own,
 // in words that follow "couldn't create 'PATH': "; empty when it would.
 // Windows changes a name that ends in dots or spaces, reads CON, NUL, COM1

@@ -37,6 +37,16 @@ bool isDeviceName(std::string_view name) {
 
 }  // namespace
 
+// "c:" + "\\x" would be the root's x; "c:x" is x in the drive's current
+// folder, as "c:" alone is that folder.
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    const bool bareDrive = path.size() == 2 && path[1] == ':' && !NativeRoot(path + "\\").empty();
+    if (!bareDrive) path += kNativeSeparator;
+    path += name;
+    return path;
+}
+
 // Through the "\\?\" paths this program opens, such a name would be
 // created as it stands, and every other program would then open another
 // file or a device for it.

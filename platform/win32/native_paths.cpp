@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/paths.h"
 #include "platform/win32/wide_text.h"
 
@@ -8,20 +10,21 @@ namespace stowbin::platform {
 namespace {
 
 // The path as GetFullPathNameW makes it: absolute against the working
-// folder, "." and ".." resolved by the text, as the system opens it.
+// folder, or against a drive's own current folder for "c:x", "." and ".."
+// resolved by the text, as the system opens it. Wine writes past a buffer
+// too small for a path relative to another drive's folder (even when asked
+// for the size only), so the buffer holds the longest path there can be,
+// in bytes that a 16-bit count can hold.
 std::string fullPath(const std::string& path) {
     const std::wstring wide = win32::Wide(path);
-    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    while (size > 0) {
-        std::wstring full(size, L'\0');
-        const DWORD used = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
-        if (used < size) {
-            full.resize(used);
-            return win32::Narrow(full);
-        }
+    DWORD size = 32767;
+    for (;;) {
+        const auto full = std::make_unique_for_overwrite<wchar_t[]>(size);
+        const DWORD used = GetFullPathNameW(wide.c_str(), size, full.get(), nullptr);
+        if (used == 0) return path;
+        if (used < size) return win32::Narrow(std::wstring_view(full.get(), used));
         size = used;
     }
-    return path;
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # stowbin-cli.exe under Wine where the system gets in the way: a source its
-# owner holds shut, a second run in a folder, a drive with no medium, and
-# Ctrl+C while the run waits on its log. Each must end as on Linux: the
-# same words, the same status, nothing left behind.
+# owner holds shut, a second run in a folder, a drive with no medium, what
+# stands at the staging name, names Windows reads as other files, paths
+# relative to a drive's current folder, and Ctrl+C while the run waits on
+# its log. Each must end as on Linux where Linux has the case: the same
+# words, the same status, nothing left behind.
 set -uo pipefail
 wine_run=$1 windows_cli=$2 platform_tests=$3 linux_cli=$4
 source "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d /tmp/stowbin-errors-XXXXXX)
 holder=""
+on_c=""
 cleanup() {
     [ -n "$holder" ] && kill "$holder" 2>/dev/null
     exec 7<&- 2>/dev/null
     rm -rf "$work"
+    [ -n "$on_c" ] && rm -rf "$on_c"
 }
 trap cleanup EXIT
 # Starts one of the platform tests' holders and waits until it holds.
@@ -155,6 +159,46 @@ for name in nul_tmp connor.bup com10 x..y .bup; do
     status=$?
     expect "the name '$name': written as it stands" \
         bash -c '[ "$0" = 0 ] && cmp -s "$1" "$2"' "$status" "$work/names/$name" "$work/alone/backup.bup"
+done
+
+# "c:" is the current folder of drive C, and "c:sub" a folder in it, for
+# the destination, the files and the archive to verify alike; each drive
+# keeps its current folder while another one is current. Run from cmd.exe
+# in C:\...\t, as a user would; the drive's root must stay untouched.
+drive_c=$("$wine_run" winepath -u 'C:\' 2>/dev/null)
+on_c=$(mktemp -d "$drive_c/stowbin-drive-XXXXXX")
+c_folder="C:\\$(basename "$on_c")\\t"
+mkdir -p "$on_c/t/sub" "$work/relative"
+cp "$work/a.txt" "$on_c/t/a.txt"
+echo "in a subfolder" >"$on_c/t/sub/b.txt"
+cp "$on_c/t/sub/b.txt" "$work/b.txt"
+for pair in "ab|$(windows "$work/a.txt") $(windows "$work/b.txt")" "b|$(windows "$work/b.txt")"; do
+    IFS='|' read -r which files <<<"$pair"
+    mkdir "$work/relative/$which"
+    # shellcheck disable=SC2086  # two paths without spaces
+    "$wine_run" "$windows_cli" --dest "$(windows "$work/relative/$which")" $files >/dev/null 2>&1
+done
+root_before=$(ls -A "$drive_c")
+cli_exe=$(windows "$windows_cli")
+drive_relative_cases=(  # what, the commands run in the folder, the archive made, its reference
+    "--dest c:|$cli_exe --dest c: c:a.txt c:sub\\b.txt|t/backup.bup|ab"
+    "--dest c:sub|$cli_exe --dest c:sub --name s.bup c:a.txt c:sub\\b.txt|t/sub/s.bup|ab"
+    "--dest c: from drive Z|cd /d $(windows "$work") & $cli_exe --dest c: --name z.bup c:sub\\b.txt|t/z.bup|b"
+    "--verify c:backup.bup|$cli_exe --verify c:backup.bup c:a.txt c:sub\\b.txt|t/backup.bup|ab"
+)
+for entry in "${drive_relative_cases[@]}"; do
+    IFS='|' read -r what commands made reference <<<"$entry"
+    printf '@echo off\r\ncd /d %s\r\n%s\r\nexit /b %%ERRORLEVEL%%\r\n' "$c_folder" \
+        "$commands" >"$work/relative.bat"
+    "$wine_run" cmd.exe /c "$(windows "$work/relative.bat")" >"$work/relative.log" 2>&1
+    status=$?
+    expect "$what: status 0" [ "$status" = 0 ]
+    expect "$what: the archive in the drive's current folder" \
+        cmp -s "$on_c/$made" "$work/relative/$reference/backup.bup"
+    expect "$what: nothing at the drive's root" [ "$(ls -A "$drive_c")" = "$root_before" ]
+done
+for name in backup.bup s.bup z.bup; do  # what a failed case put there
+    grep -qxF "$name" <<<"$root_before" || rm -f "$drive_c/$name"
 done
 
 # A run stopped by a signal while it waits on a log nobody reads yet; the

@@ -97,6 +97,13 @@ TEST(Win32Paths, NativeRulesAreTheSystems) {
     const std::string working = WorkingFolder();
     EXPECT_EQ(AbsolutePath(working, "a.txt"), FullPath(working, "a.txt"));
     EXPECT_EQ(AbsolutePath(working, "C:\\x\\..\\y"), "C:\\y");
+    // A bare drive is its current folder, here the working one.
+    const std::string drive = working.substr(0, 2);
+    EXPECT_EQ(AbsolutePath(working, drive + "a.txt"), FullPath(working, "a.txt"));
+    EXPECT_EQ(AbsolutePath(working, PathInFolder(drive, "a.txt")), FullPath(working, "a.txt"));
+    EXPECT_EQ(AbsolutePath(working, PathInFolder(drive + "sub", "a.txt")),
+              FullPath(working, "sub\\a.txt"));
+    EXPECT_EQ(AbsolutePath(working, PathInFolder(drive + "\\", "a.txt")), drive + "\\a.txt");
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
 }
 
