@@ -21,6 +21,7 @@ std::optional<std::string> ReadFileList(const std::string& name, char separator,
     // nothing but separators must not keep us reading for ever.
     const std::uint64_t maxBytes = std::uint64_t{maxPaths} * (kMaxListedPathBytes + 1);
     const std::string tooMany = "more than " + std::to_string(maxPaths) + " files given";
+    const bool crLf = separator == '\n' && platform::kListLinesEndInCrLf;
     std::uint64_t bytesRead = 0;
     std::string path;
     std::string buffer(std::size_t{1} << 16, '\0');
@@ -49,6 +50,7 @@ std::optional<std::string> ReadFileList(const std::string& name, char separator,
             path.append(next, size);
             if (stop == end) break;
             next = stop + 1;
+            if (crLf && !path.empty() && path.back() == '\r') path.pop_back();
             if (path.empty()) continue;
             if (paths.size() >= maxPaths) return tooMany;
             paths.push_back(std::move(path));

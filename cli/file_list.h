@@ -13,7 +13,8 @@ constexpr std::size_t kMaxListedPathBytes = 4095;
 
 // Appends the paths in the file `name` ("-" is standard input), each ended
 // by `separator` or the end of the list, to `paths`; empty ones are skipped
-// and the bytes are kept as they are, a CR before a line end included.
+// and the bytes are kept as they are, a CR before a line end included
+// except where the system's lines end in CR LF (platform/list_input.h).
 // Memory and time stay bounded whatever the list holds: reading stops with
 // a problem, in a usage error's words, when the list cannot be opened or
 // read, when `paths` would hold more than `maxPaths`, when a path is longer

@@ -8,6 +8,11 @@
 
 namespace stowbin::platform {
 
+// Whether a line of a list may end in CR LF, as Windows editors save it:
+// the CR then belongs to the line end, not to the path. Elsewhere a CR is a
+// byte of a name like any other.
+extern const bool kListLinesEndInCrLf;
+
 class ListInput {
 public:
     // Opens the file named, or standard input for "-". When it cannot be

@@ -7,6 +7,8 @@
 
 namespace stowbin::platform {
 
+const bool kListLinesEndInCrLf = false;
+
 ListInput::ListInput(const std::string& name) {
     if (name == "-") {
         m_handle = STDIN_FILENO;

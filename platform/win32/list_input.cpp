@@ -10,6 +10,8 @@
 
 namespace stowbin::platform {
 
+const bool kListLinesEndInCrLf = true;
+
 ListInput::ListInput(const std::string& name) {
     if (name == "-") {
         m_handle = reinterpret_cast<NativeHandle>(GetStdHandle(STD_INPUT_HANDLE));

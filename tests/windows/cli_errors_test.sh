@@ -201,6 +201,35 @@ for name in backup.bup s.bup z.bup; do  # what a failed case put there
     grep -qxF "$name" <<<"$root_before" || rm -f "$drive_c/$name"
 done
 
+# A list saved with CR LF line ends, as Notepad saves it, names the same
+# files as one with LF line ends, whether or not its last line has an end;
+# in a NUL-separated list a CR is a byte of the name.
+a_win=$(windows "$work/a.txt") b_win=$(windows "$work/b.txt")
+list_cases=(  # what, the list's format around the two files, its option, the reference, a line the log must hold
+    'CR LF line ends|%s\r\n%s\r\n||ab|'
+    'CR LF and no end on the last line|%s\r\n%s||ab|'
+    'CR LF and empty lines|\r\n\r\n%s\r\n\r\n%s\r\n||ab|'
+    "a CR in a NUL-separated list|%s\\r\\0%s\\0|--null|b|Couldn't open '${a_win/Z/z}"$'\r'"'"
+)
+for entry in "${list_cases[@]}"; do
+    IFS='|' read -r what format option reference line <<<"$entry"
+    # shellcheck disable=SC2059  # the format is the case's
+    printf "$format" "$a_win" "$b_win" >"$work/crlf.list"
+    rm -rf "$work/lists" && mkdir "$work/lists"
+    # shellcheck disable=SC2086  # no option, or one
+    "$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/lists")" $option \
+        --files-from "$(windows "$work/crlf.list")" >"$work/list.log" 2>&1
+    status=$?
+    expect "$what: status 0" [ "$status" = 0 ]
+    expect "$what: the archive of the files listed" \
+        cmp -s "$work/lists/backup.bup" "$work/relative/$reference/backup.bup"
+    if [ -n "$line" ]; then
+        expect "$what: the log says so" grep -qxF "$line" "$work/list.log"
+    else
+        expect "$what: every file opened" bash -c '! grep -q "Couldn.t open" "$0"' "$work/list.log"
+    fi
+done
+
 # A run stopped by a signal while it waits on a log nobody reads yet; the
 # log is read once the signal is sent. Sets `status` to the run's.
 for i in $(seq 6000); do echo "file $i"; done | split -l 1 - "$work/many."
