@@ -30,21 +30,21 @@
 #include <vector>
 
 #include "platform/drives.h"
-#include "window/frm_main.h"
-#include "window/message_service.h"
+#include "window/qt/frm_main.h"
+#include "window/qt/message_service.h"
 
 namespace {
 
 using namespace stowbin;
 
 // Every message box is closed at once with its first button.
-class ClosingMessages : public window::MessageService {
+class ClosingMessages : public window::qt::MessageService {
 public:
-    window::MessageAnswer show(QWidget*, const QString&, const QString& title, MessageIcon,
-                               window::MessageButtons buttons) override {
+    window::form::MessageAnswer show(QWidget*, const QString&, const QString& title, MessageIcon,
+                                     window::form::MessageButtons buttons) override {
         lastTitle = title;
-        return buttons == window::MessageButtons::Ok ? window::MessageAnswer::Ok
-                                                     : window::MessageAnswer::Yes;
+        return buttons == window::form::MessageButtons::Ok ? window::form::MessageAnswer::Ok
+                                                           : window::form::MessageAnswer::Yes;
     }
     QString lastTitle;
 };
@@ -90,10 +90,10 @@ int addBench(const platform::DriveTable& drives, int count) {
     }
 
     ClosingMessages messages;
-    window::frmMain wizard(drives, messages);
+    window::qt::frmMain wizard(drives, messages);
     wizard.setEndProgram([](int) { std::_Exit(1); });
     wizard.show();
-    const window::FrmMainUi& ui = wizard.controls();
+    const window::qt::FrmMainUi& ui = wizard.controls();
     ui.cmdNext->click();
     ui.dirDirectories->setPath(platformPath(drives, folder.path().toStdString()));
     ui.fleFiles->selectAll();
@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
     }
 
     ClosingMessages messages;
-    window::frmMain wizard(drives, messages);
+    window::qt::frmMain wizard(drives, messages);
     wizard.setEndProgram([](int) { std::_Exit(1); });
     wizard.show();
-    const window::FrmMainUi& ui = wizard.controls();
+    const window::qt::FrmMainUi& ui = wizard.controls();
     ui.cmdNext->click();
     for (const std::string& file : files) ui.lstFiles->AddItem(file);
     ui.cmdNext->click();

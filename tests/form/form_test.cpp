@@ -379,19 +379,19 @@ TEST(FormExit, LeavingBeforeABackupAsksFirst) {
         EXPECT_EQ(wizard.boxes()[0].prompt,
                   "You have not taken any backup yet. Are you sure you wish to exit?");
         EXPECT_EQ(wizard.boxes()[0].title, "Really exit?");
-        EXPECT_EQ(wizard.boxes()[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(wizard.boxes()[0].buttons, form::MessageButtons::YesNo);
         EXPECT_EQ(wizard.endings(), 0);
         EXPECT_FALSE(wizard.close());
         EXPECT_EQ(wizard.boxes().size(), 2u);
 
-        wizard.answerNext(MessageAnswer::Yes);
+        wizard.answerNext(form::MessageAnswer::Yes);
         wizard.click(Button::Exit);
         EXPECT_EQ(wizard.endings(), 1);
         EXPECT_EQ(wizard.endStatus(), 0);
     }
     {
         Wizard wizard(drives.table());
-        wizard.answerNext(MessageAnswer::Yes);
+        wizard.answerNext(form::MessageAnswer::Yes);
         EXPECT_TRUE(wizard.close());
         EXPECT_EQ(wizard.endings(), 0);
     }
@@ -428,7 +428,7 @@ TEST(FormRun, ClosingDuringARunEndsItAndLeavesNothing) {
     wizard.click(Button::Next);
     wizard.chooseDrive(Side::Backup, 'd');
     wizard.openFolder(Side::Backup, "out");
-    wizard.answerNext(MessageAnswer::Yes);
+    wizard.answerNext(form::MessageAnswer::Yes);
     wizard.closeLater();
     wizard.click(Button::Next);
 

@@ -10,17 +10,19 @@
 #include <QTest>
 
 #include "window/form/desktop_files.h"
-#include "window/frm_main.h"
+#include "window/qt/frm_main.h"
 #include "wizard_driver.h"
 
 namespace stowbin::window::test {
+
+using namespace stowbin::window::qt;
 namespace {
 
 class ScriptedBoxes : public MessageService {
 public:
     explicit ScriptedBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
-    MessageAnswer show(QWidget*, const QString& prompt, const QString& title, MessageIcon icon,
-                       MessageButtons buttons) override {
+    form::MessageAnswer show(QWidget*, const QString& prompt, const QString& title,
+                             MessageIcon icon, form::MessageButtons buttons) override {
         return m_answers.answer(prompt.toStdString(), title.toStdString(), icon, buttons);
     }
 

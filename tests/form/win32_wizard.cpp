@@ -19,8 +19,8 @@ using platform::win32::Wide;
 class ScriptedBoxes final : public win32::MessageBoxes {
 public:
     explicit ScriptedBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
-    MessageAnswer show(HWND, std::string_view prompt, std::string_view title, MessageIcon icon,
-                       MessageButtons buttons) override {
+    form::MessageAnswer show(HWND, std::string_view prompt, std::string_view title,
+                             MessageIcon icon, form::MessageButtons buttons) override {
         return m_answers.answer(prompt, title, icon, buttons);
     }
 

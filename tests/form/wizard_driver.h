@@ -24,7 +24,7 @@ struct ShownBox {
     std::string prompt;
     std::string title;
     MessageIcon icon;
-    MessageButtons buttons;
+    form::MessageButtons buttons;
 };
 
 // The boxes a window showed, each answered from a script; a Yes/No box with
@@ -32,22 +32,22 @@ struct ShownBox {
 // anything.
 class ScriptedAnswers {
 public:
-    void answerNext(MessageAnswer answer) { m_answers.push_back(answer); }
+    void answerNext(form::MessageAnswer answer) { m_answers.push_back(answer); }
     const std::vector<ShownBox>& shown() const { return m_shown; }
 
-    MessageAnswer answer(std::string_view prompt, std::string_view title, MessageIcon icon,
-                         MessageButtons buttons) {
+    form::MessageAnswer answer(std::string_view prompt, std::string_view title, MessageIcon icon,
+                               form::MessageButtons buttons) {
         m_shown.push_back({std::string(prompt), std::string(title), icon, buttons});
-        if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-        if (m_answers.empty()) return MessageAnswer::No;
-        const MessageAnswer next = m_answers.front();
+        if (buttons == form::MessageButtons::Ok) return form::MessageAnswer::Ok;
+        if (m_answers.empty()) return form::MessageAnswer::No;
+        const form::MessageAnswer next = m_answers.front();
         m_answers.pop_front();
         return next;
     }
 
 private:
     std::vector<ShownBox> m_shown;
-    std::deque<MessageAnswer> m_answers;
+    std::deque<form::MessageAnswer> m_answers;
 };
 
 class Wizard {
@@ -61,7 +61,7 @@ public:
     Wizard& operator=(const Wizard&) = delete;
 
     // The answer to the next Yes/No box.
-    void answerNext(MessageAnswer answer) { m_answers.answerNext(answer); }
+    void answerNext(form::MessageAnswer answer) { m_answers.answerNext(answer); }
     const std::vector<ShownBox>& boxes() const { return m_answers.shown(); }
     int endings() const { return m_endings; }
     int endStatus() const { return m_endStatus; }  // the status of the last ending

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "window/controls/control_error.h"
+#include "window/form/control_error.h"
 
 namespace stowbin::window::form {
 

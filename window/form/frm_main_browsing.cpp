@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/folder_listing.h"
-#include "window/controls/control_error.h"
+#include "window/form/control_error.h"
 #include "window/form/frm_main_form.h"
 
 namespace stowbin::window::form {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "window/controls/control_error.h"
+#include "window/form/control_error.h"
 
 namespace stowbin::window::form {
 namespace {

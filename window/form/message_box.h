@@ -1,9 +1,9 @@
 // The buttons of a modal message box and the one the user pressed.
 #pragma once
 
-namespace stowbin::window {
+namespace stowbin::window::form {
 
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-}  // namespace stowbin::window
+}  // namespace stowbin::window::form

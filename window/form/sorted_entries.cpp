@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/folder_listing.h"
-#include "window/controls/control_error.h"
+#include "window/form/control_error.h"
 
 namespace stowbin::window::form {
 

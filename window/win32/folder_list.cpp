@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
-#include "window/controls/control_error.h"
+#include "window/form/control_error.h"
 #include "window/form/folder_chain.h"
 #include "window/win32/list_box.h"
 
@@ -49,7 +49,7 @@ void FolderList::command(WORD code) {
 
 void FolderList::showFolder(const std::string& path, const std::vector<std::string>& folders) {
     const std::vector<std::string> chain = form::FolderChain(path);
-    const std::size_t shownCount = std::min<std::size_t>(folders.size(), kMaxListEntries);
+    const std::size_t shownCount = std::min<std::size_t>(folders.size(), form::kMaxListEntries);
 
     SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);

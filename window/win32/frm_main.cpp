@@ -325,8 +325,8 @@ void frmMain::setWindowCaption(std::string_view caption) {
     SetWindowText(m_window, caption);
 }
 
-MessageAnswer frmMain::message(std::string_view prompt, std::string_view title, MessageIcon icon,
-                               MessageButtons buttons) {
+form::MessageAnswer frmMain::message(std::string_view prompt, std::string_view title,
+                                     MessageIcon icon, form::MessageButtons buttons) {
     return m_boxes.show(m_window, prompt, title, icon, buttons);
 }
 

@@ -91,8 +91,8 @@ private:
     // The window as the form sees it.
     void setWindowCaption(std::string_view caption) override;
     void hideWindow() override { ShowWindow(m_window, SW_HIDE); }
-    MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
-                          MessageButtons buttons) override;
+    form::MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
+                                form::MessageButtons buttons) override;
     void pumpEvents() override;
 
     const platform::DriveTable m_drives;

@@ -4,8 +4,9 @@
 
 namespace stowbin::window::win32 {
 
-MessageAnswer SystemMessageBoxes::show(HWND owner, std::string_view prompt, std::string_view title,
-                                       MessageIcon icon, MessageButtons buttons) {
+form::MessageAnswer SystemMessageBoxes::show(HWND owner, std::string_view prompt,
+                                             std::string_view title, MessageIcon icon,
+                                             form::MessageButtons buttons) {
     std::wstring text;
     bool afterCarriageReturn = false;
     for (wchar_t c : platform::win32::Wide(prompt)) {
@@ -18,11 +19,11 @@ MessageAnswer SystemMessageBoxes::show(HWND owner, std::string_view prompt, std:
     }
     UINT style = MB_APPLMODAL | MB_SETFOREGROUND;
     style |= icon == MessageIcon::Exclamation ? MB_ICONEXCLAMATION : MB_ICONINFORMATION;
-    style |= buttons == MessageButtons::YesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK;
+    style |= buttons == form::MessageButtons::YesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK;
     const int pressed =
         MessageBoxW(owner, text.c_str(), platform::win32::Wide(title).c_str(), style);
-    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
-    return pressed == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
+    if (buttons == form::MessageButtons::Ok) return form::MessageAnswer::Ok;
+    return pressed == IDYES ? form::MessageAnswer::Yes : form::MessageAnswer::No;
 }
 
 }  // namespace stowbin::window::win32

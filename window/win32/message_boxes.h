@@ -13,8 +13,8 @@ namespace stowbin::window::win32 {
 
 class MessageBoxes {
 public:
-    virtual MessageAnswer show(HWND owner, std::string_view prompt, std::string_view title,
-                               MessageIcon icon, MessageButtons buttons) = 0;
+    virtual form::MessageAnswer show(HWND owner, std::string_view prompt, std::string_view title,
+                                     MessageIcon icon, form::MessageButtons buttons) = 0;
 
 protected:
     ~MessageBoxes() = default;
@@ -24,8 +24,8 @@ protected:
 // return in the prompt is shown as a line break.
 class SystemMessageBoxes final : public MessageBoxes {
 public:
-    MessageAnswer show(HWND owner, std::string_view prompt, std::string_view title,
-                       MessageIcon icon, MessageButtons buttons) override;
+    form::MessageAnswer show(HWND owner, std::string_view prompt, std::string_view title,
+                             MessageIcon icon, form::MessageButtons buttons) override;
 };
 
 }  // namespace stowbin::window::win32

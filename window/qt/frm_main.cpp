@@ -1,0 +1,126 @@
+// The Qt window: its controls made, their events wired to the form's
+// handlers, and the window's own events.
+#include "window/qt/frm_main.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace stowbin::window::qt {
+
+frmMain::frmMain(platform::DriveTable drives, MessageService& messages, QWidget* parent)
+    : QWidget(parent),
+      m_drives(std::move(drives)),
+      m_messages(messages),
+      m_form(m_drives, makeControls(), *this) {
+    setObjectName(QStringLiteral("frmMain"));
+    setAccessibleName(QStringLiteral("Stowbin backup wizard"));
+    connectEvents();
+    m_startMessage.setSingleShot(true);
+    connect(&m_startMessage, &QTimer::timeout, this, &frmMain::tellSkippedStartFiles);
+    m_form.Form_Load();
+}
+
+frmMain::~frmMain() = default;
+
+// The controls are made before the form that handles their events.
+form::FormControls frmMain::makeControls() {
+    ui.setupUi(this, m_drives);
+    form::FormControls controls;
+    controls.cmdNext = ui.cmdNext;
+    controls.cmdBack = ui.cmdBack;
+    for (std::size_t i = 0; i < ui.conMain.size(); ++i) controls.conMain[i] = ui.conMain[i];
+    controls.drvDrives = ui.drvDrives;
+    controls.fleFiles = ui.fleFiles;
+    controls.dirDirectories = ui.dirDirectories;
+    controls.lstFiles = ui.lstFiles;
+    controls.drvBackupDrives = ui.drvBackupDrives;
+    controls.dirBackupDirectories = ui.dirBackupDirectories;
+    controls.txtFileName = ui.txtFileName;
+    controls.lblCurrentFileProgressH = ui.lblCurrentFileProgressH;
+    controls.lblCurrentFileProgress = ui.lblCurrentFileProgress;
+    controls.lblCurrentFileProgressP = ui.lblCurrentFileProgressP;
+    controls.txtStatus = ui.txtStatus;
+    return controls;
+}
+
+void frmMain::connectEvents() {
+    form::FrmMainForm* form = &m_form;
+    connect(ui.cmdNext, &QPushButton::clicked, this, [form] { form->cmdNextClick(); });
+    connect(ui.cmdBack, &QPushButton::clicked, this, [form] { form->cmdBackClick(); });
+    connect(ui.cmdExit, &QPushButton::clicked, this, [form] { form->cmdExitClick(); });
+    connect(ui.drvDrives, &DriveList::Change, this, [form] { form->drvDrivesChange(); });
+    connect(ui.drvBackupDrives, &DriveList::Change, this,
+            [form] { form->drvBackupDrivesChange(); });
+    connect(ui.dirDirectories, &FolderList::Change, this, [form] { form->dirDirectoriesChange(); });
+    connect(ui.cmdAdd, &QPushButton::clicked, this, [form] { form->cmdAddClick(); });
+    connect(ui.fleFiles, &FileList::DblClick, this, [form] { form->fleFilesDblClick(); });
+    connect(ui.cmdRemove, &QPushButton::clicked, this, [form] { form->cmdRemoveClick(); });
+    connect(ui.lstFiles, &SortedListBox::DblClick, this, [form] { form->lstFilesDblClick(); });
+    ui.lstFiles->acceptFileDrops();
+    connect(ui.lstFiles, &SortedListBox::FilesDropped, this,
+            [form](const std::vector<std::string>& paths) { form->lstFilesDrop(paths); });
+    for (FolderList* folders : {ui.dirDirectories, ui.dirBackupDirectories}) {
+        connect(folders, &FolderList::tooManyEntries, this,
+                [form] { form->folderListTooManyEntries(); });
+    }
+    connect(ui.fleFiles, &FileList::tooManyEntries, this,
+            [form] { form->fileListTooManyEntries(); });
+}
+
+void frmMain::setWindowCaption(std::string_view caption) {
+    setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+form::MessageAnswer frmMain::message(std::string_view prompt, std::string_view title,
+                                     MessageIcon icon, form::MessageButtons buttons) {
+    return m_messages.show(
+        this, QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())),
+        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), icon, buttons);
+}
+
+void frmMain::tellSkippedStartFiles() {
+    m_form.tellSkippedStartFiles();
+}
+
+void frmMain::pumpEvents() {
+    QCoreApplication::processEvents();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        ui.cmdNext->setFocus(Qt::OtherFocusReason);
+        // Once the window can be seen, so that the message stands above it.
+        m_startMessage.start(0);
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (m_form.Form_QueryUnload() == form::CloseAnswer::Close) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// Enter presses the focused button, or else the default button while it can
+// be seen; the add handler itself refuses once the run has started.
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isEnabled() && focused->isVisible()) {
+            focused->click();
+            return;
+        }
+        if (ui.cmdAdd->isEnabled() && ui.cmdAdd->isVisible()) {
+            ui.cmdAdd->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace stowbin::window::qt
