@@ -1,5 +1,6 @@
 // The host of an archive run: everything the run reads from and writes to
-// its window. The Qt window, the console host and the tests implement it.
+// its window. The form (for both toolkits), the console host and the tests
+// implement it.
 #pragma once
 
 #include <cstdint>

@@ -37,8 +37,6 @@ private slots:
     void sortedListBoxOrder_data();
     void sortedListBoxOrder();
     void sortedListBoxRemoveItemMovesTheRestDown();
-    void sortedListBoxListEqualsOnlyTheSameBytes_data();
-    void sortedListBoxListEqualsOnlyTheSameBytes();
     void sortedListBoxContainsAgreesWithAScan();
     void sortedListBoxKeepsBytesOfNonUtf8Entry();
     void sortedListBoxTakesNoMoreThanALimit();
@@ -131,51 +129,6 @@ void ControlsTest::sortedListBoxRemoveItemMovesTheRestDown() {
     QCOMPARE(test::texts(&list), (QStringList{"a", "c", "d"}));
 }
 
-void ControlsTest::sortedListBoxListEqualsOnlyTheSameBytes_data() {
-    QTest::addColumn<QByteArray>("probe");
-    QTest::addColumn<int>("matches");  // how many entries equal it
-    QTest::newRow("same") << QByteArray("c:\\a\\photo-01.jpg") << 1;
-    QTest::newRow("same end, other drive") << QByteArray("d:\\a\\photo-01.jpg") << 0;
-    QTest::newRow("same end, other folder") << QByteArray("c:\\b\\photo-01.jpg") << 0;
-    QTest::newRow("same end, longer") << QByteArray("c:\\aa\\photo-01.jpg") << 0;
-    QTest::newRow("same end, 256 longer") << QByteArray(256, 'x') + "c:\\a\\photo-01.jpg" << 0;
-    QTest::newRow("other case") << QByteArray("c:\\a\\PHOTO-01.jpg") << 0;
-    QTest::newRow("short, listed") << QByteArray("ab") << 1;
-    QTest::newRow("short, not listed") << QByteArray("ba") << 0;
-    QTest::newRow("short, longer") << QByteArray("xab") << 0;
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("not UTF-8") << QByteArray("c:\\caf\xe9.txt") << 1;
-}
-
-// Reference check: ListEquals agrees with comparing the whole text, for every
-// entry, before and after an entry in front of them is removed.
-void ControlsTest::sortedListBoxListEqualsOnlyTheSameBytes() {
-    QFETCH(QByteArray, probe);
-    QFETCH(int, matches);
-    SortedListBox list;
-    for (const char* entry : {"c:\\a\\photo-01.jpg", "c:\\a\\photo-02.jpg", "z:\\a\\photo-01.jpg",
-                              "ab", "c:\\caf\xe9.txt"}) {
-        list.AddItem(entry);
-    }
-    const std::string text = probe.toStdString();
-    auto agrees = [&list, &text] {
-        int found = 0;
-        for (std::int16_t i = 0; i < list.ListCount(); ++i) {
-            if (list.ListEquals(i, text) != (list.List(i) == text)) return -1;
-            found += list.ListEquals(i, text) ? 1 : 0;
-        }
-        if (list.ListEquals(-1, text) || list.ListEquals(list.ListCount(), text)) return -1;
-        return found;
-    };
-    QCOMPARE(agrees(), matches);
-    const bool firstMatches = list.List(0) == text;
-    list.RemoveItem(0);
-    QCOMPARE(agrees(), matches - (firstMatches ? 1 : 0));
-}
-
-// Reference check: through a long run of adds, removals and a clearing,
-// Contains() answers what a scan of the entries answers, for listed texts,
-// removed ones and ones never added, duplicates among them.
 void ControlsTest::sortedListBoxContainsAgreesWithAScan() {
     SortedListBox list;
     const auto scan = [&list](const std::string& text) {

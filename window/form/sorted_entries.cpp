@@ -12,7 +12,6 @@ int SortedEntries::insert(const std::string& entry) {
     const auto place =
         std::upper_bound(m_entries.begin(), m_entries.end(), entry, platform::NameLess);
     const auto row = place - m_entries.begin();
-    m_tails.insert(m_tails.begin() + row, tailKey(entry));
     m_entries.insert(place, entry);
     m_listed.insert(entry);
     return static_cast<int>(row);
@@ -22,12 +21,10 @@ void SortedEntries::remove(std::int16_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return;
     m_listed.erase(m_listed.find(m_entries[static_cast<std::size_t>(index)]));
     m_entries.erase(m_entries.begin() + index);
-    m_tails.erase(m_tails.begin() + index);
 }
 
 void SortedEntries::clear() {
     m_entries.clear();
-    m_tails.clear();
     m_listed.clear();
 }
 

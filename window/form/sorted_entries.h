@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,14 +19,6 @@ public:
         if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size()) return none;
         return m_entries[static_cast<std::size_t>(index)];
     }
-    // True if entry index is exactly the text: the same length and the same
-    // bytes, answered mostly from a word kept beside each entry (its length
-    // and its last bytes, where the paths of one folder differ).
-    bool equals(std::int16_t index, const std::string& text) const {
-        const auto row = static_cast<std::size_t>(index);
-        if (index < 0 || row >= m_entries.size()) return false;
-        return m_tails[row] == tailKey(text) && m_entries[row] == text;
-    }
     // True if some entry is exactly the text, answered from a hash of the
     // entries: adding a large folder asks this once per file, and a scan of
     // the list each time would make that quadratic.
@@ -40,20 +31,7 @@ public:
     void clear();
 
 private:
-    // The last eight bytes mixed with the length: equal texts have equal
-    // keys. One load for all but the shortest texts.
-    static std::uint64_t tailKey(const std::string& text) {
-        std::uint64_t tail = 0;
-        if (text.size() >= sizeof tail) {
-            std::memcpy(&tail, text.data() + text.size() - sizeof tail, sizeof tail);
-        } else {
-            std::memcpy(&tail, text.data(), text.size());
-        }
-        return tail ^ (static_cast<std::uint64_t>(text.size()) * 0x9E3779B97F4A7C15ULL);
-    }
-
     std::vector<std::string> m_entries;  // in list order
-    std::vector<std::uint64_t> m_tails;  // the key of each entry, in the same order
     // The same entries again, for contains(); a multiset, since insert()
     // itself does not refuse a text that is listed already.
     std::unordered_multiset<std::string> m_listed;

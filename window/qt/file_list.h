@@ -26,7 +26,6 @@ public:
     std::int16_t ListCount() const override { return static_cast<std::int16_t>(count()); }
     std::string List(std::int16_t index) const override;
     std::int16_t ListIndex() const override { return static_cast<std::int16_t>(currentRow()); }
-    void setListIndex(std::int16_t index) { setCurrentRow(index); }
     bool Selected(std::int16_t index) const override;
 
 signals:

@@ -16,8 +16,6 @@
 
 namespace stowbin::window::qt {
 
-using form::PageCaption;
-
 class frmMain : public QWidget, private form::FormWindow {
     Q_OBJECT
 public:

@@ -23,15 +23,9 @@ public:
     std::int16_t ListCount() const override { return m_entries.count(); }
     // An index outside the list gives the empty text.
     const std::string& List(std::int16_t index) const override { return m_entries.at(index); }
-    // True if entry index is exactly the text: the same length and the same
-    // bytes.
-    bool ListEquals(std::int16_t index, const std::string& text) const {
-        return m_entries.equals(index, text);
-    }
     // True if some entry is exactly the text, bytes and length.
     bool Contains(const std::string& text) const override { return m_entries.contains(text); }
     std::int16_t ListIndex() const override { return static_cast<std::int16_t>(currentRow()); }
-    void setListIndex(std::int16_t index) { setCurrentRow(index); }
     bool Selected(std::int16_t index) const override;
 
     // Puts the entry at its sorted place. A full list takes no more entries
