@@ -71,7 +71,7 @@ inline unsigned pairAt(const std::uint8_t* data) {
 
 // Written out for three and four pairs: as a loop over an array of pairs,
 // or with the joining before the test, the compiler runs out of registers
-// and the loop runs up to 40% slower.
+// and the loop runs much slower.
 template <int P>
 void encodePairs(BitWriter& writer, const PackedCodes& codes, const std::uint8_t* data,
                  std::size_t size) {

@@ -11,8 +11,7 @@ namespace stowbin {
 // A page-aligned block of bytes, left uninitialized. The kernel copies
 // between it and the page cache with both sides equally aligned: into a
 // buffer 16 bytes past a 64-byte boundary, which is where a large malloc
-// block starts, the same copy took three times as long on the machine the
-// benchmarks ran on.
+// block starts, the same copy is several times as slow.
 class IoBuffer {
 public:
     static constexpr std::size_t kAlignment = 4096;

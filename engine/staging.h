@@ -44,7 +44,7 @@ public:
 
     // Room for a whole source is asked for before its bytes come, where it
     // pays: for a small one the call costs more than its blocks take to
-    // find (10,000 files of 4 KiB ran 40% longer with it).
+    // find.
     void beginSource(const std::string&, const std::string&,
                      const platform::RawFile& source) override {
         if (source.length() >= kReserveFrom) m_file.reserve(source.length());

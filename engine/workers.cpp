@@ -9,9 +9,7 @@ namespace stowbin {
 
 // With the chunks placed on the pool, the pool codes and places while the
 // ordered thread only writes, and more threads pay until the writes set the
-// pace. Measured on 15 cores with 1 GiB of text, 15 alternating rounds: the
-// writing pass took 0.266 s with four threads, 0.217 s with eight and
-// 0.222 s with fifteen, which also used more CPU time.
+// pace: past eight they only cost CPU time.
 unsigned DefaultWorkerThreads() {
     return std::clamp(platform::UsableCores(), 1u, 8u);
 }

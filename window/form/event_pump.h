@@ -2,8 +2,7 @@
 // 1024-byte mark of a run: the window's events are pumped only when the last
 // pump is more than 16 ms old, one frame of a 60 Hz display, so a click is
 // still handled at once to the eye, and the labels are not repainted more
-// often than a screen shows them (at 4 ms, the repaints slowed a run of
-// 128 MiB on two cores by about 4%).
+// often than a screen shows them, which slows a run.
 #pragma once
 
 #include <chrono>
