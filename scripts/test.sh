@@ -5,6 +5,8 @@
 # console program's under ThreadSanitizer, and last the Windows programs,
 # cross-built with mingw-w64 and tested under Wine against the Linux ones.
 # Warnings are errors in each. Each stage's time is printed as it ends.
+# The first stage that fails ends the script, naming the stage and its step
+# last, where a long log's reader looks first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,12 +14,17 @@ bash scripts/setup.sh test
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+failed() {  # preset, step, the step's status
+    echo "== FAILED: $1 $2 (status $3), after $((SECONDS - started)) s" >&2
+    exit "$3"
+}
+
 for preset in dev clang asan tsan windows; do
     started=$SECONDS
     echo "== $preset build"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$jobs"
+    { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; } ||
+        failed "$preset" build $?
     echo "== $preset tests"
-    ctest --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" || failed "$preset" tests $?
     echo "== $preset took $((SECONDS - started)) s"
 done
