@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -230,6 +231,12 @@ struct ErrorCase {
     std::string line;
 };
 
+// GoogleTest would print the case's raw bytes, pointers and all, into the
+// test's listed name, which then changes from build to build.
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ArchiveRunErrors : public ArchiveRun, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ArchiveRunErrors, EndTheRunAndLeaveNothingBehind) {
@@ -296,6 +303,17 @@ struct ProgressCase {
     std::vector<int> pass2Marks;
 };
 
+// The sizes name the case, as "10240_500", in the test's name and in what
+// GoogleTest prints of its parameter, which would otherwise be raw bytes.
+std::string SizesName(const ProgressCase& c) {
+    std::string name;
+    for (std::size_t size : c.sizes) name += (name.empty() ? "" : "_") + std::to_string(size);
+    return name;
+}
+void PrintTo(const ProgressCase& c, std::ostream* out) {
+    *out << SizesName(c);
+}
+
 class ArchiveRunProgress : public ArchiveRun, public testing::WithParamInterface<ProgressCase> {};
 
 std::vector<int> range(int from, int to) {
@@ -352,10 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"kB out of 0 kB", "kB out of 0 kB", "kB out of 0 kB", "kB out of 1 kB"},
                      {},
                      {1}},
-        ProgressCase{{1 << 20},
-                     {"kB out of 1024 kB", "kB out of 1024 kB"},
-                     range(1, 1023),
-                     range(1, 1023)}));
+        ProgressCase{
+            {1 << 20}, {"kB out of 1024 kB", "kB out of 1024 kB"}, range(1, 1023), range(1, 1023)}),
+    [](const testing::TestParamInfo<ProgressCase>& info) { return SizesName(info.param); });
 
 TEST_F(ArchiveRun, RandomRunsDecodeToTheStagedStream) {
     std::mt19937 random(5);

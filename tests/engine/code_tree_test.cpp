@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,6 +128,12 @@ struct TieCase {
     std::map<int, std::int64_t> counts;
     std::map<int, std::string> codes;
 };
+
+// GoogleTest would print the case's raw bytes, pointers and all, into the
+// test's listed name, which then changes from build to build.
+void PrintTo(const TieCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CodeTreeTies : public testing::TestWithParam<TieCase> {};
 

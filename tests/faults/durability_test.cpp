@@ -249,7 +249,11 @@ TEST_P(CrashAfterCompletion, ArchiveSurvivesACrashRightAfterCompletion) {
     EXPECT_EQ(Entries(folder), std::set<std::string>{"backup.bup"});
 }
 
-INSTANTIATE_TEST_SUITE_P(FileSystems, CrashAfterCompletion, testing::Values("ext4", "xfs"));
+// Named by the file system alone: the parameter as printed carries its quotes.
+INSTANTIATE_TEST_SUITE_P(FileSystems, CrashAfterCompletion, testing::Values("ext4", "xfs"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace stowbin::test
