@@ -231,7 +231,9 @@ for entry in "${list_cases[@]}"; do
 done
 
 # A run stopped by a signal while it waits on a log nobody reads yet; the
-# log is read once the signal is sent. Sets `status` to the run's.
+# log is read once the signal is sent. Sets `status` to the run's. The
+# signal goes to the run's own process: wine-run and Wine's loader exec
+# into the program, so the shell's PID for it is the program's.
 for i in $(seq 6000); do echo "file $i"; done | split -l 1 - "$work/many."
 ls "$work"/many.* | while read -r f; do windows "$f"; done >"$work/list"
 mkfifo "$work/log"
@@ -242,7 +244,7 @@ stop_mid_run() {  # signal
     local run=$!
     for _ in $(seq 100); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
     sleep 1
-    pkill "-$1" -f "stowbin-cli.exe --raw-log --dest $(windows "$work/out" | sed 's/\\/\\\\/g')"
+    kill "-$1" "$run"
     cat "$work/log" >"$work/stop.log" 7<&- &
     local reader=$!
     wait "$run" 2>/dev/null
