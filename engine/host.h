@@ -11,6 +11,11 @@ namespace stowbin {
 
 enum class MessageIcon { Exclamation, Information };
 
+// The status pane's caret put here shows the end of the text: it lies past
+// any log the original box held, and a pane takes it as the end of a longer
+// one too.
+inline constexpr std::int32_t kStatusCaretAtEnd = 131072;
+
 class Host {
 public:
     virtual ~Host() = default;

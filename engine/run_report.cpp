@@ -11,9 +11,6 @@ namespace stowbin {
 
 namespace {
 
-// Shows the end of the text in the pane.
-constexpr std::int32_t kCaretAtEnd = 131072;
-
 std::string characterColumn(int value) {
     if (value >= 32) return platform::AnsiCharacter(static_cast<unsigned char>(value));
     std::string column = "[";
@@ -47,7 +44,7 @@ RunSizes ListCodingScheme(Host& host, const CodeTree& tree) {
         for (int k = 0; k < leaf.CodeLength; ++k) row += leaf.CodeBits[k] ? '1' : '0';
         row += '\n';
         host.appendStatusText(row);
-        host.setStatusSelStart(kCaretAtEnd);
+        host.setStatusSelStart(kStatusCaretAtEnd);
     }
     sizes.CodedSize = CodeBitTotal(tree) / 8;
     return sizes;
@@ -64,7 +61,7 @@ std::int64_t CodeBitTotal(const CodeTree& tree) {
 
 void AnnounceWritingPass(Host& host) {
     host.appendStatusText("\nCompressing and writing to file... ");
-    host.setStatusSelStart(kCaretAtEnd);
+    host.setStatusSelStart(kStatusCaretAtEnd);
     host.refreshStatus();
 }
 
@@ -93,7 +90,7 @@ std::string SizesText(const RunSizes& sizes, const std::string& decimalSeparator
 
 void ReportSummary(Host& host, const RunSizes& sizes, const std::string& decimalSeparator) {
     host.appendStatusText("done\n\n" + SizesText(sizes, decimalSeparator));
-    host.setStatusSelStart(kCaretAtEnd);
+    host.setStatusSelStart(kStatusCaretAtEnd);
     host.processEvents();
 }
 

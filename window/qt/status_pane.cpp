@@ -4,12 +4,10 @@
 #include <QTextCursor>
 #include <algorithm>
 
-#include "window/form/event_pump.h"
+#include "platform/coarse_clock.h"
 
 namespace stowbin::window::qt {
 namespace {
-
-constexpr std::int32_t kEndPosition = 131072;
 
 QString shown(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -34,16 +32,14 @@ StatusPane::StatusPane(QWidget* parent) : QPlainTextEdit(parent) {
 
 void StatusPane::setText(std::string_view text) {
     m_text.assign(text);
-    m_pending.clear();
-    // New text puts the caret at its start, wherever it was to go.
-    m_caret = Caret::Placed;
+    m_backlog.clear();
     setPlainText(shown(text));
 }
 
 void StatusPane::appendText(std::string_view text) {
     if (text.empty()) return;
     m_text.append(text);
-    m_pending += shown(text);
+    m_backlog.append(shown(text));
     schedulePending();
 }
 
@@ -52,15 +48,9 @@ std::int32_t StatusPane::SelStart() {
     return textCursor().position();
 }
 
-// A caret at the end stays at the end as text is added, so "at the end" is
-// kept as such until the caret moves. The run puts the caret at 131072 to
-// show the end, past any log the original box held; a log of many files is
-// longer, and its end is still what the run means.
 void StatusPane::setSelStart(std::int32_t position) {
-    const auto last = std::max<qsizetype>(0, document()->characterCount() - 1 + m_pending.size());
-    m_caret =
-        position >= std::min<qsizetype>(last, kEndPosition) ? Caret::PendingAtEnd : Caret::Pending;
-    m_caretPosition = std::max(position, 0);
+    m_backlog.moveCaret(position, std::max<qsizetype>(0, document()->characterCount() - 1 +
+                                                             m_backlog.text().size()));
     schedulePending();
 }
 
@@ -70,29 +60,26 @@ void StatusPane::schedulePending() {
 
 void StatusPane::showPending() {
     m_showTimer.stop();
-    if (!m_pending.isEmpty()) {
+    const QString added = m_backlog.takeText();
+    if (!added.isEmpty()) {
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(m_pending);
-        m_pending.clear();
+        end.insertText(added);
     }
-    if (m_caret == Caret::Placed) return;
-    const int last = std::max(0, document()->characterCount() - 1);
+    const auto at = m_backlog.takeCaret(std::max(0, document()->characterCount() - 1));
+    if (!at) return;
     QTextCursor caret(document());
-    caret.setPosition(m_caret == Caret::PendingAtEnd ? last : std::min(m_caretPosition, last));
-    m_caret = Caret::Placed;
+    caret.setPosition(static_cast<int>(*at));
     setTextCursor(caret);
     ensureCursorVisible();
 }
 
 void StatusPane::Refresh() {
-    const auto now = platform::CoarseClock::now();
-    if (now - m_lastRefresh < form::EventPump::kInterval) {
+    if (!m_backlog.refreshPaints(platform::CoarseClock::now())) {
         schedulePending();
         viewport()->update();
         return;
     }
-    m_lastRefresh = now;
     showPending();
     viewport()->repaint();
 }

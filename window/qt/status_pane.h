@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/coarse_clock.h"
 #include "window/form/controls.h"
+#include "window/form/pane_backlog.h"
 #include "window/qt/qt_control.h"
 
 namespace stowbin::window::qt {
@@ -28,13 +28,11 @@ public:
     void appendText(std::string_view text) override;
 
     std::int32_t SelStart();
-    // A position at or beyond the end, or at or beyond 131072, puts the
-    // caret at the end and shows it.
+    // A position at or beyond the end, or at or beyond kStatusCaretAtEnd,
+    // puts the caret at the end and shows it.
     void setSelStart(std::int32_t position) override;
     // Paints the pane now, without waiting for pending events, unless it was
-    // painted less than a frame ago: then the next pump paints it. A run
-    // refreshes after every file, and with a repaint each time a folder of
-    // small files spent most of its run painting what no screen showed.
+    // painted less than a frame ago: then the next pump paints it.
     void Refresh() override;
 
 private:
@@ -42,15 +40,8 @@ private:
     void showPending();
 
     std::string m_text;
-    // Appended text and the caret's move wait until events are next let
-    // through, the pane is refreshed or SelStart is read: a run adds a line
-    // or two per file and moves the caret after them, and laying out each
-    // piece and scrolling to it cost far more than the lines themselves.
-    QString m_pending;
-    enum class Caret { Placed, Pending, PendingAtEnd } m_caret = Caret::Placed;
-    int m_caretPosition = 0;  // while Pending
-    QTimer m_showTimer;       // fires when events are next let through
-    platform::CoarseClock::time_point m_lastRefresh{};
+    form::PaneBacklog<QString> m_backlog;
+    QTimer m_showTimer;  // fires when events are next let through
 };
 
 }  // namespace stowbin::window::qt

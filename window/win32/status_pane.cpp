@@ -2,15 +2,11 @@
 
 #include <richedit.h>
 
-#include <algorithm>
-
+#include "platform/coarse_clock.h"
 #include "platform/win32/wide_text.h"
-#include "window/form/event_pump.h"
 
 namespace stowbin::window::win32 {
 namespace {
-
-constexpr LONG kEndPosition = 131072;
 
 HWND MakeRichEdit(HWND parent, int id) {
     // The class lives in the system's rich edit library, loaded once.
@@ -47,11 +43,10 @@ std::wstring StatusPane::shown(std::string_view text) {
 
 void StatusPane::setText(std::string_view text) {
     m_text.assign(text);
-    m_pending.clear();
+    m_backlog.clear();
     m_endsInCarriageReturn = false;
     const std::wstring whole = shown(text);
     m_length = static_cast<LONG>(whole.size());
-    m_caret = Caret::Placed;
     SetWindowTextW(handle(), whole.c_str());
 }
 
@@ -59,15 +54,13 @@ void StatusPane::appendText(std::string_view text) {
     if (text.empty()) return;
     m_text.append(text);
     const std::wstring added = shown(text);
-    m_pending += added;
+    m_backlog.append(added);
     m_length += static_cast<LONG>(added.size());
     schedulePending();
 }
 
-// A caret at the end stays at the end as text is added, until it moves.
 void StatusPane::setSelStart(std::int32_t position) {
-    m_caret = position >= std::min(m_length, kEndPosition) ? Caret::PendingAtEnd : Caret::Pending;
-    m_caretPosition = std::max<LONG>(position, 0);
+    m_backlog.moveCaret(position, m_length);
     schedulePending();
 }
 
@@ -78,14 +71,14 @@ void StatusPane::schedulePending() {
 
 void StatusPane::showPending() {
     m_scheduled = false;
-    if (!m_pending.empty()) {
+    const std::wstring added = m_backlog.takeText();
+    if (!added.empty()) {
         SendMessageW(handle(), EM_SETSEL, static_cast<WPARAM>(-1), -1);
-        SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(m_pending.c_str()));
-        m_pending.clear();
+        SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
     }
-    if (m_caret == Caret::Placed) return;
-    const LONG at = m_caret == Caret::PendingAtEnd ? m_length : std::min(m_caretPosition, m_length);
-    m_caret = Caret::Placed;
+    const auto caret = m_backlog.takeCaret(m_length);
+    if (!caret) return;
+    const auto at = static_cast<LONG>(*caret);
     SendMessageW(handle(), EM_SETSEL, static_cast<WPARAM>(at), at);
     SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
 }
@@ -93,9 +86,7 @@ void StatusPane::showPending() {
 // Painted now unless it was painted less than a frame ago; then the next
 // pump shows it.
 void StatusPane::Refresh() {
-    const auto now = platform::CoarseClock::now();
-    if (now - m_lastRefresh < form::EventPump::kInterval) return;
-    m_lastRefresh = now;
+    if (!m_backlog.refreshPaints(platform::CoarseClock::now())) return;
     showPending();
     UpdateWindow(handle());
 }

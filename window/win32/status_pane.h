@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/coarse_clock.h"
 #include "window/form/controls.h"
+#include "window/form/pane_backlog.h"
 #include "window/win32/control.h"
 
 namespace stowbin::window::win32 {
@@ -21,8 +21,8 @@ public:
     const std::string& Text() const { return m_text; }
     void setText(std::string_view text) override;
     void appendText(std::string_view text) override;
-    // A position at or beyond the end, or at or beyond 131072, puts the
-    // caret at the end and shows it.
+    // A position at or beyond the end, or at or beyond kStatusCaretAtEnd,
+    // puts the caret at the end and shows it.
     void setSelStart(std::int32_t position) override;
     void Refresh() override;
     // Shows what waits to be shown. The window calls it when it receives
@@ -36,13 +36,10 @@ private:
     void schedulePending();
 
     std::string m_text;
-    std::wstring m_pending;
+    form::PaneBacklog<std::wstring> m_backlog;
     bool m_endsInCarriageReturn = false;
     bool m_scheduled = false;  // kShowPendingMessage is on its way
-    enum class Caret { Placed, Pending, PendingAtEnd } m_caret = Caret::Placed;
-    LONG m_caretPosition = 0;
-    LONG m_length = 0;  // characters in the box, pending ones included
-    platform::CoarseClock::time_point m_lastRefresh{};
+    LONG m_length = 0;         // characters in the box, pending ones included
 };
 
 }  // namespace stowbin::window::win32
