@@ -1,7 +1,9 @@
 #include "window/form/folder_chain.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "platform/paths.h"
 #include "window/form/control_error.h"
 
 namespace stowbin::window::form {
@@ -28,6 +30,23 @@ std::vector<std::string> FolderChain(const std::string& path) {
 std::string FolderEntryName(const std::string& path) {
     if (path.size() <= 3) return path;
     return path.substr(path.rfind('\\') + 1);
+}
+
+FolderRows FolderListRows(const std::string& path, const std::vector<std::string>& folders) {
+    const std::vector<std::string> chain = FolderChain(path);
+    const std::size_t shownCount = std::min<std::size_t>(folders.size(), kMaxListEntries);
+    FolderRows shown;
+    shown.rows.reserve(chain.size() + shownCount);
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        shown.rows.push_back({chain[i], FolderEntryName(chain[i]), static_cast<int>(i)});
+    }
+    for (std::size_t i = 0; i < shownCount; ++i) {
+        shown.rows.push_back(
+            {platform::FullPath(path, folders[i]), folders[i], static_cast<int>(chain.size())});
+    }
+    shown.chainCount = static_cast<int>(chain.size());
+    shown.truncated = folders.size() > shownCount;
+    return shown;
 }
 
 std::vector<std::string> FoldersToOpen(const platform::DriveTable& drives,

@@ -21,6 +21,40 @@ std::vector<std::string> FolderChain(const std::string& path);
 // The name an entry shows: the last part of its path, or the root itself.
 std::string FolderEntryName(const std::string& path);
 
+// A folder list's row: the folder it stands for, the name it shows and its
+// depth below the drive root, by which it is indented as a tree would be.
+struct FolderRow {
+    std::string path;
+    std::string name;
+    int level = 0;
+};
+
+// The rows of a folder list open at a folder, given the folders inside it:
+// the chain from the drive root down to it, then at most as many folders as
+// a list holds.
+struct FolderRows {
+    std::vector<FolderRow> rows;
+    int chainCount = 0;      // rows of the chain; the last, the open folder, is selected
+    bool truncated = false;  // the folder holds more than the list shows
+};
+FolderRows FolderListRows(const std::string& path, const std::vector<std::string>& folders);
+
+// The folder a list has open. Opening the one already open shows its rows
+// again but is no Change.
+class OpenFolder {
+public:
+    const std::string& path() const { return m_path; }
+    // True if the list moved to the folder, which it then has open.
+    bool moveTo(const std::string& path) {
+        if (path == m_path) return false;
+        m_path = path;
+        return true;
+    }
+
+private:
+    std::string m_path;
+};
+
 // The folders inside a folder the program opens. A drive that cannot be read
 // raises ControlError 68, a folder that cannot be listed the listing's error.
 std::vector<std::string> FoldersToOpen(const platform::DriveTable& drives,

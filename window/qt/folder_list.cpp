@@ -5,10 +5,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "platform/paths.h"
-#include "window/form/control_error.h"
-#include "window/form/folder_chain.h"
-
 namespace stowbin::window::qt {
 namespace {
 
@@ -74,38 +70,27 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
 }
 
 void FolderList::showFolder(const std::string& path, const std::vector<std::string>& folders) {
-    const std::vector<std::string> chain = form::FolderChain(path);
+    const form::FolderRows shownRows = form::FolderListRows(path, folders);
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
-    auto addEntry = [this](const std::string& entryPath, const std::string& text, int level,
-                           const QIcon& icon) {
-        auto* item = new QListWidgetItem(icon, shown(text));
-        item->setData(kPathRole,
-                      QByteArray(entryPath.data(), static_cast<qsizetype>(entryPath.size())));
-        item->setData(kLevelRole, level);
-        addItem(item);
-    };
-
     setUpdatesEnabled(false);
     clear();
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        addEntry(chain[i], form::FolderEntryName(chain[i]), static_cast<int>(i), openIcon);
+    for (std::size_t i = 0; i < shownRows.rows.size(); ++i) {
+        const form::FolderRow& row = shownRows.rows[i];
+        auto* item = new QListWidgetItem(
+            static_cast<int>(i) < shownRows.chainCount ? openIcon : closedIcon, shown(row.name));
+        item->setData(kPathRole,
+                      QByteArray(row.path.data(), static_cast<qsizetype>(row.path.size())));
+        item->setData(kLevelRole, row.level);
+        addItem(item);
     }
-    const std::size_t shownCount = std::min<std::size_t>(folders.size(), form::kMaxListEntries);
-    for (std::size_t i = 0; i < shownCount; ++i) {
-        addEntry(platform::FullPath(path, folders[i]), folders[i], static_cast<int>(chain.size()),
-                 closedIcon);
-    }
-    m_chainCount = static_cast<int>(chain.size());
+    m_chainCount = shownRows.chainCount;
     setCurrentRow(m_chainCount - 1);
     setUpdatesEnabled(true);
 
-    if (folders.size() > shownCount) emit tooManyEntries();
-    if (path != m_path) {
-        m_path = path;
-        emit Change();
-    }
+    if (shownRows.truncated) emit tooManyEntries();
+    if (m_open.moveTo(path)) emit Change();
 }
 
 std::int16_t FolderList::ListIndex() const {

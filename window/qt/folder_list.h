@@ -11,6 +11,7 @@
 
 #include "platform/drives.h"
 #include "window/form/controls.h"
+#include "window/form/folder_chain.h"
 #include "window/qt/qt_control.h"
 
 namespace stowbin::window::qt {
@@ -20,7 +21,7 @@ class FolderList : public QListWidget, public QtControl<FolderList, form::Folder
 public:
     explicit FolderList(const platform::DriveTable& drives, QWidget* parent = nullptr);
 
-    const std::string& Path() const override { return m_path; }
+    const std::string& Path() const override { return m_open.path(); }
     // Opens the folder. A drive that cannot be read raises form::ControlError 68,
     // a folder that cannot be listed raises the listing's error; either way
     // the list stays as it was.
@@ -45,7 +46,7 @@ private:
     void showFolder(const std::string& path, const std::vector<std::string>& folders);
 
     const platform::DriveTable& m_drives;
-    std::string m_path;
+    form::OpenFolder m_open;
     int m_chainCount = 0;  // rows from the drive root down to the open folder
 };
 

@@ -2,11 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
-#include "platform/paths.h"
-#include "window/form/control_error.h"
-#include "window/form/folder_chain.h"
 #include "window/win32/list_box.h"
 
 namespace stowbin::window::win32 {
@@ -48,33 +43,23 @@ void FolderList::command(WORD code) {
 }
 
 void FolderList::showFolder(const std::string& path, const std::vector<std::string>& folders) {
-    const std::vector<std::string> chain = form::FolderChain(path);
-    const std::size_t shownCount = std::min<std::size_t>(folders.size(), form::kMaxListEntries);
+    const form::FolderRows shown = form::FolderListRows(path, folders);
 
     SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
     m_entryPaths.clear();
-    auto addEntry = [this](const std::string& entryPath, const std::string& name,
-                           std::size_t level) {
-        InsertRow(handle(), -1, std::string(2 * level, ' ') + name);
-        m_entryPaths.push_back(entryPath);
-    };
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        addEntry(chain[i], form::FolderEntryName(chain[i]), i);
+    for (const form::FolderRow& row : shown.rows) {
+        InsertRow(handle(), -1,
+                  std::string(2 * static_cast<std::size_t>(row.level), ' ') + row.name);
+        m_entryPaths.push_back(row.path);
     }
-    for (std::size_t i = 0; i < shownCount; ++i) {
-        addEntry(platform::FullPath(path, folders[i]), folders[i], chain.size());
-    }
-    m_chainCount = static_cast<int>(chain.size());
+    m_chainCount = shown.chainCount;
     SendMessageW(handle(), LB_SETCURSEL, static_cast<WPARAM>(m_chainCount - 1), 0);
     SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle(), nullptr, TRUE);
 
-    if (folders.size() > shownCount && tooManyEntries) tooManyEntries();
-    if (path != m_path) {
-        m_path = path;
-        if (Change) Change();
-    }
+    if (shown.truncated && tooManyEntries) tooManyEntries();
+    if (m_open.moveTo(path) && Change) Change();
 }
 
 std::int16_t FolderList::ListIndex() const {

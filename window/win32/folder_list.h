@@ -10,6 +10,7 @@
 
 #include "platform/drives.h"
 #include "window/form/controls.h"
+#include "window/form/folder_chain.h"
 #include "window/win32/control.h"
 
 namespace stowbin::window::win32 {
@@ -18,7 +19,7 @@ class FolderList : public Win32Control<form::FolderList>, public CommandTarget {
 public:
     FolderList(HWND parent, int id, const platform::DriveTable& drives);
 
-    const std::string& Path() const override { return m_path; }
+    const std::string& Path() const override { return m_open.path(); }
     void setPath(const std::string& path) override;
     std::int16_t ListIndex() const;
     void setListIndex(std::int16_t index) override;
@@ -34,7 +35,7 @@ private:
     void showFolder(const std::string& path, const std::vector<std::string>& folders);
 
     const platform::DriveTable& m_drives;
-    std::string m_path;
+    form::OpenFolder m_open;
     std::vector<std::string> m_entryPaths;  // the folder behind each row
     int m_chainCount = 0;                   // rows from the drive root down to the open folder
 };
