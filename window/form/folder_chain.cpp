@@ -8,6 +8,16 @@
 
 namespace stowbin::window::form {
 
+std::optional<std::size_t> DriveRow(const platform::DriveTable& drives, const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    const auto& all = drives.drives();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].letter == letter) return i;
+    }
+    return std::nullopt;
+}
+
 std::string NormalisedFolder(std::string path) {
     if (!path.empty())
         path[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[0])));

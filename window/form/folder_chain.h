@@ -1,8 +1,10 @@
-// What the folder and file lists show, whatever draws them: the folders from
-// the drive root down to the open folder, then the folders inside it; and
-// the files of a folder.
+// What the drive, folder and file lists show, whatever draws them: the
+// drives; the folders from the drive root down to the open folder, then the
+// folders inside it; and the files of a folder.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,10 @@
 #include "platform/folder_listing.h"
 
 namespace stowbin::window::form {
+
+// The drive list's row of the drive a text starts with, by its letter in
+// either case ("D: [data]", "d:\x"); none if no drive has the letter.
+std::optional<std::size_t> DriveRow(const platform::DriveTable& drives, const std::string& text);
 
 // "C:\Data\" -> "c:\Data": a lower-case drive letter, and a trailing
 // backslash only on a drive root.

@@ -1,6 +1,6 @@
 #include "window/qt/drive_list.h"
 
-#include <cctype>
+#include "window/form/folder_chain.h"
 
 namespace stowbin::window::qt {
 
@@ -25,14 +25,8 @@ std::string DriveList::Drive() const {
 }
 
 void DriveList::setDrive(const std::string& text) {
-    if (text.empty()) return;
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    const auto& all = m_drives.drives();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].letter == letter) {
-            setCurrentIndex(static_cast<int>(i));  // raises Change only if it moves
-            return;
-        }
+    if (const auto row = form::DriveRow(m_drives, text)) {
+        setCurrentIndex(static_cast<int>(*row));  // raises Change only if it moves
     }
 }
 

@@ -1,8 +1,7 @@
 #include "window/win32/drive_list.h"
 
-#include <cctype>
-
 #include "platform/win32/wide_text.h"
+#include "window/form/folder_chain.h"
 
 namespace stowbin::window::win32 {
 
@@ -22,15 +21,10 @@ std::string DriveList::Drive() const {
 }
 
 void DriveList::setDrive(const std::string& text) {
-    if (text.empty()) return;
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    const auto& all = m_drives.drives();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].letter != letter) continue;
-        SendMessageW(handle(), CB_SETCURSEL, i, 0);
-        selectionMoved();
-        return;
-    }
+    const auto row = form::DriveRow(m_drives, text);
+    if (!row) return;
+    SendMessageW(handle(), CB_SETCURSEL, *row, 0);
+    selectionMoved();
 }
 
 void DriveList::command(WORD code) {
