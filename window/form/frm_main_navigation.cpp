@@ -1,14 +1,9 @@
 // Moving between the pages, the start of the run, and the exit guard.
 #include "platform/interrupts.h"
 #include "window/form/frm_main_form.h"
+#include "window/form/frm_main_layout.h"
 
 namespace stowbin::window::form {
-namespace {
-
-constexpr std::string_view kNextCaption = "&Next >";
-constexpr std::string_view kStartCaption = "&Start!";
-
-}  // namespace
 
 void FrmMainForm::showPage(std::int16_t page) {
     ui.conMain[static_cast<std::size_t>(m_mod.CurrentPage)]->SetVisible(false);
@@ -31,9 +26,9 @@ void FrmMainForm::cmdNextClick() {
     m_window.setWindowCaption(PageCaption(m_mod.CurrentPage));
     if (m_mod.CurrentPage == 2) {
         ui.txtFileName->SetFocus();
-        ui.cmdNext->setCaption(std::string(kStartCaption));
+        ui.cmdNext->setCaption(std::string(layout::kStartCaption));
     } else {
-        ui.cmdNext->setCaption(std::string(kNextCaption));
+        ui.cmdNext->setCaption(std::string(layout::cmdNext.caption));
     }
 }
 
@@ -43,7 +38,7 @@ void FrmMainForm::cmdBackClick() {
     m_window.setWindowCaption(PageCaption(m_mod.CurrentPage));
     if (m_mod.CurrentPage == 0) ui.cmdBack->SetEnabled(false);
     ui.cmdNext->SetEnabled(true);
-    ui.cmdNext->setCaption(std::string(kNextCaption));
+    ui.cmdNext->setCaption(std::string(layout::cmdNext.caption));
 }
 
 // The run is refused before anything is touched when its archive or staging
