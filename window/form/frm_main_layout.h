@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace stowbin::window::form {
 
@@ -107,6 +108,17 @@ inline constexpr ControlLayout txtStatus{"txtStatus", "Backup log", {2160, 840, 
 inline constexpr std::string_view kStartCaption = "&Start!";
 inline constexpr std::string_view kWidestProgress = "9999999";
 inline constexpr std::string_view kWidestProgressTotal = "kB out of 9999999 kB";
+
+// Every caption a box must fit, measured in the window's font: the one it
+// shows and any it shows later.
+inline std::vector<std::string_view> CaptionsToFit(std::string_view control,
+                                                   std::string_view shown) {
+    std::vector<std::string_view> captions{shown};
+    if (control == cmdNext.name) captions.push_back(kStartCaption);
+    if (control == lblCurrentFileProgress.name) captions.push_back(kWidestProgress);
+    if (control == lblCurrentFileProgressP.name) captions.push_back(kWidestProgressTotal);
+    return captions;
+}
 
 }  // namespace layout
 }  // namespace stowbin::window::form

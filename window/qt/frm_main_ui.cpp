@@ -61,25 +61,28 @@ QSize neededSize(QLabel* label, const QStringList& captions) {
     return size;
 }
 
-// Each caption box with the captions it shows.
-template <class Visit>
-void forEachCaptionBox(const FrmMainUi& ui, QWidget* form, Visit visit) {
-    for (CommandButton* button : form->findChildren<CommandButton*>()) {
-        QStringList captions{button->text()};
-        if (button == ui.cmdNext) captions << qt(form::layout::kStartCaption);
-        visit(button, neededSize(button, captions));
-    }
-    for (Label* label : form->findChildren<Label*>()) {
-        QStringList captions{label->text()};
-        if (label == ui.lblCurrentFileProgress) captions << qt(form::layout::kWidestProgress);
-        if (label == ui.lblCurrentFileProgressP) captions << qt(form::layout::kWidestProgressTotal);
-        visit(label, neededSize(label, captions));
-    }
+// The captions a box must fit, the control named as the layout names it.
+QStringList captionsToFit(const QWidget* box, const QString& shown) {
+    const std::string text = shown.toStdString();
+    QStringList captions;
+    for (std::string_view caption :
+         form::layout::CaptionsToFit(box->objectName().toStdString(), text))
+        captions << qt(caption);
+    return captions;
 }
 
-bool captionsFit(const FrmMainUi& ui, QWidget* form) {
+// Each caption box with the captions it shows.
+template <class Visit>
+void forEachCaptionBox(QWidget* form, Visit visit) {
+    for (CommandButton* button : form->findChildren<CommandButton*>())
+        visit(button, neededSize(button, captionsToFit(button, button->text())));
+    for (Label* label : form->findChildren<Label*>())
+        visit(label, neededSize(label, captionsToFit(label, label->text())));
+}
+
+bool captionsFit(QWidget* form) {
     bool fit = true;
-    forEachCaptionBox(ui, form, [&fit](QWidget* box, const QSize& needed) {
+    forEachCaptionBox(form, [&fit](QWidget* box, const QSize& needed) {
         fit = fit && needed.width() <= box->width() && needed.height() <= box->height();
     });
     return fit;
@@ -87,8 +90,8 @@ bool captionsFit(const FrmMainUi& ui, QWidget* form) {
 
 // At the smallest readable size, a box whose caption still does not fit
 // grows as little as it needs to, to the right and down.
-void growToFit(const FrmMainUi& ui, QWidget* form) {
-    forEachCaptionBox(ui, form, [](QWidget* box, const QSize& needed) {
+void growToFit(QWidget* form) {
+    forEachCaptionBox(form, [](QWidget* box, const QSize& needed) {
         if (needed != box->size()) box->resize(needed);
     });
 }
@@ -214,11 +217,11 @@ void FrmMainUi::applyFaces(QWidget* form, const QStringList& families) {
     form->setFont(face);
     const QString found = QFontInfo(form->font()).family();
     if (std::find(kSameWidths.begin(), kSameWidths.end(), found) != kSameWidths.end()) return;
-    while (face.pixelSize() > kSmallestPixelSize && !captionsFit(*this, form)) {
+    while (face.pixelSize() > kSmallestPixelSize && !captionsFit(form)) {
         face.setPixelSize(face.pixelSize() - 1);
         form->setFont(face);
     }
-    growToFit(*this, form);
+    growToFit(form);
 }
 
 }  // namespace stowbin::window::qt

@@ -4,6 +4,7 @@
 #include "window/win32/frm_main.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/wide_text.h"
 #include "window/form/legible_grey.h"
@@ -257,17 +258,16 @@ void frmMain::layOut(int dpi) {
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
-// Each caption box is measured with every caption it shows: besides its
-// first one, "&Start!" on the next button and the widest progress counts.
+// Each caption box is measured with every caption it shows.
 void frmMain::growToFit(HDC dc) {
     HGDIOBJ kept = SelectObject(dc, m_font);
-    auto fit = [dc](HWND box, std::vector<std::string> captions, bool wraps) {
+    auto fit = [dc](HWND box, std::string_view control, const std::string& shown, bool wraps) {
         RECT place{};
         GetWindowRect(box, &place);
         MapWindowPoints(nullptr, GetParent(box), reinterpret_cast<POINT*>(&place), 2);
         const int frame = wraps ? 0 : 2 * GetSystemMetrics(SM_CXEDGE) + 6;
         SIZE needed{place.right - place.left, place.bottom - place.top};
-        for (const std::string& caption : captions) {
+        for (std::string_view caption : form::layout::CaptionsToFit(control, shown)) {
             const std::wstring text = platform::win32::Wide(caption);
             RECT measured{0, 0, needed.cx - frame, 0};
             DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
@@ -278,20 +278,28 @@ void frmMain::growToFit(HDC dc) {
         SetWindowPos(box, nullptr, 0, 0, needed.cx, needed.cy,
                      SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     };
-    for (const auto* button : {&ui.cmdNext, &ui.cmdBack, &ui.cmdExit, &ui.cmdAdd, &ui.cmdRemove}) {
-        std::vector<std::string> captions{(*button)->Caption()};
-        if (button == &ui.cmdNext) captions.emplace_back(form::layout::kStartCaption);
-        fit((*button)->handle(), captions, false);
+    namespace layout = form::layout;
+    const std::pair<CommandButton*, const form::ControlLayout*> buttons[] = {
+        {ui.cmdNext.get(), &layout::cmdNext},
+        {ui.cmdBack.get(), &layout::cmdBack},
+        {ui.cmdExit.get(), &layout::cmdExit},
+        {ui.cmdAdd.get(), &layout::cmdAdd},
+        {ui.cmdRemove.get(), &layout::cmdRemove}};
+    for (const auto& [button, at] : buttons) {
+        fit(button->handle(), at->name, button->Caption(), false);
     }
-    for (const auto* label : {&ui.lblWelcome, &ui.lblWarning, &ui.lblAuthor, &ui.Label1,
-                              &ui.lblFileSelector, &ui.lblSelect, &ui.lblCurrentFileProgressH,
-                              &ui.lblCurrentFileProgress, &ui.lblCurrentFileProgressP}) {
-        std::vector<std::string> captions{(*label)->Caption()};
-        if (label == &ui.lblCurrentFileProgress)
-            captions.emplace_back(form::layout::kWidestProgress);
-        if (label == &ui.lblCurrentFileProgressP)
-            captions.emplace_back(form::layout::kWidestProgressTotal);
-        fit((*label)->handle(), captions, true);
+    const std::pair<Label*, const form::ControlLayout*> labels[] = {
+        {ui.lblWelcome.get(), &layout::lblWelcome},
+        {ui.lblWarning.get(), &layout::lblWarning},
+        {ui.lblAuthor.get(), &layout::lblAuthor},
+        {ui.Label1.get(), &layout::Label1},
+        {ui.lblFileSelector.get(), &layout::lblFileSelector},
+        {ui.lblSelect.get(), &layout::lblSelect},
+        {ui.lblCurrentFileProgressH.get(), &layout::lblCurrentFileProgressH},
+        {ui.lblCurrentFileProgress.get(), &layout::lblCurrentFileProgress},
+        {ui.lblCurrentFileProgressP.get(), &layout::lblCurrentFileProgressP}};
+    for (const auto& [label, at] : labels) {
+        fit(label->handle(), at->name, label->Caption(), true);
     }
     SelectObject(dc, kept);
 }
