@@ -17,26 +17,9 @@
 #include "window/form/controls.h"
 #include "window/form/event_pump.h"
 #include "window/form/form_window.h"
+#include "window/form/frm_main_controls.h"
 
 namespace stowbin::window::form {
-
-// The controls the handlers reach, by their names on the form.
-struct FormControls {
-    CommandButton* cmdNext = nullptr;
-    CommandButton* cmdBack = nullptr;
-    std::array<Control*, 3> conMain{};
-    DriveList* drvDrives = nullptr;
-    FileList* fleFiles = nullptr;
-    FolderList* dirDirectories = nullptr;
-    SortedListBox* lstFiles = nullptr;
-    DriveList* drvBackupDrives = nullptr;
-    FolderList* dirBackupDirectories = nullptr;
-    TextBox* txtFileName = nullptr;
-    Label* lblCurrentFileProgressH = nullptr;
-    Label* lblCurrentFileProgress = nullptr;
-    Label* lblCurrentFileProgressP = nullptr;
-    StatusPane* txtStatus = nullptr;
-};
 
 // What closing the window comes to.
 enum class CloseAnswer { Close, Stay };

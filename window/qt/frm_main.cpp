@@ -27,22 +27,7 @@ frmMain::~frmMain() = default;
 // The controls are made before the form that handles their events.
 form::FormControls frmMain::makeControls() {
     ui.setupUi(this, m_drives);
-    form::FormControls controls;
-    controls.cmdNext = ui.cmdNext;
-    controls.cmdBack = ui.cmdBack;
-    for (std::size_t i = 0; i < ui.conMain.size(); ++i) controls.conMain[i] = ui.conMain[i];
-    controls.drvDrives = ui.drvDrives;
-    controls.fleFiles = ui.fleFiles;
-    controls.dirDirectories = ui.dirDirectories;
-    controls.lstFiles = ui.lstFiles;
-    controls.drvBackupDrives = ui.drvBackupDrives;
-    controls.dirBackupDirectories = ui.dirBackupDirectories;
-    controls.txtFileName = ui.txtFileName;
-    controls.lblCurrentFileProgressH = ui.lblCurrentFileProgressH;
-    controls.lblCurrentFileProgress = ui.lblCurrentFileProgress;
-    controls.lblCurrentFileProgressP = ui.lblCurrentFileProgressP;
-    controls.txtStatus = ui.txtStatus;
-    return controls;
+    return form::SeenByForm(ui);
 }
 
 void frmMain::connectEvents() {

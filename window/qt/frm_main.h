@@ -60,7 +60,7 @@ private:
     void pumpEvents() override;
 
     const platform::DriveTable m_drives;
-    FrmMainUi ui;
+    FrmMainUi ui{};
     MessageService& m_messages;
     form::FrmMainForm m_form;
     bool m_shownOnce = false;

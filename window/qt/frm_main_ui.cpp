@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <QStringList>
-#include <array>
 
 #include "platform/drives.h"
+#include "window/form/frm_main_controls.h"
 #include "window/qt/command_button.h"
 #include "window/qt/drive_list.h"
 #include "window/qt/file_list.h"
@@ -22,11 +22,23 @@ class QWidget;
 
 namespace stowbin::window::qt {
 
-struct FrmMainUi {
-    CommandButton* cmdNext = nullptr;
-    CommandButton* cmdBack = nullptr;
+// How the Qt window holds the controls the form reaches: as children of the
+// window, which owns them.
+struct QtKit {
+    using Page = PictureBox*;
+    using CommandButton = qt::CommandButton*;
+    using DriveList = qt::DriveList*;
+    using FileList = qt::FileList*;
+    using FolderList = qt::FolderList*;
+    using SortedListBox = qt::SortedListBox*;
+    using TextBox = qt::TextBox*;
+    using Label = qt::Label*;
+    using StatusPane = qt::StatusPane*;
+};
+
+// The form's controls, and those only the window itself reaches.
+struct FrmMainUi : form::FrmMainControls<QtKit> {
     CommandButton* cmdExit = nullptr;
-    std::array<PictureBox*, 3> conMain{};
     Label* lblWelcome = nullptr;
     Label* lblWarning = nullptr;
     PictureBox* pctVarnek = nullptr;
@@ -34,20 +46,9 @@ struct FrmMainUi {
     PictureBox* pctDorsk = nullptr;
     Label* Label1 = nullptr;
     Label* lblFileSelector = nullptr;
-    DriveList* drvDrives = nullptr;
-    FileList* fleFiles = nullptr;
-    FolderList* dirDirectories = nullptr;
     CommandButton* cmdAdd = nullptr;
     CommandButton* cmdRemove = nullptr;
-    SortedListBox* lstFiles = nullptr;
     Label* lblSelect = nullptr;
-    DriveList* drvBackupDrives = nullptr;
-    FolderList* dirBackupDirectories = nullptr;
-    TextBox* txtFileName = nullptr;
-    Label* lblCurrentFileProgressH = nullptr;
-    Label* lblCurrentFileProgress = nullptr;
-    Label* lblCurrentFileProgressP = nullptr;
-    StatusPane* txtStatus = nullptr;
 
     // Makes the controls as children of the window, which owns them. The
     // drive and file lists keep a reference to the drive table, so it must

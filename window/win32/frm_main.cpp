@@ -4,6 +4,7 @@
 #include "window/win32/frm_main.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "platform/win32/wide_text.h"
@@ -96,109 +97,79 @@ HWND frmMain::makeWindow() {
 // below the pages, then each page's controls.
 form::FormControls frmMain::makeControls() {
     namespace layout = form::layout;
-    auto place = [this](HWND control, const form::Twips& at) { m_placed.push_back({control, at}); };
+    // A control placed, and handed the notifications it hears.
+    auto made = [this](auto control, const form::ControlLayout& at) {
+        m_placed.push_back({control->handle(), at.place});
+        using Made = typename decltype(control)::element_type;
+        if constexpr (std::is_base_of_v<CommandTarget, Made>) {
+            m_targets.emplace_back(GetDlgCtrlID(control->handle()), control.get());
+        }
+        return control;
+    };
     auto label = [&](HWND parent, int id, const form::ControlLayout& at,
                      Label::Align align = Label::Align::Left) {
-        auto made = std::make_unique<Label>(parent, id, align);
-        made->setCaption(at.caption);
-        place(made->handle(), at.place);
-        return made;
+        auto madeLabel = made(std::make_unique<Label>(parent, id, align), at);
+        madeLabel->setCaption(at.caption);
+        return madeLabel;
     };
     auto button = [&](HWND parent, int id, const form::ControlLayout& at) {
-        auto made = std::make_unique<CommandButton>(parent, id);
-        made->setCaption(std::string(at.caption));
-        place(made->handle(), at.place);
-        m_targets.emplace_back(id, made.get());
-        return made;
+        auto madeButton = made(std::make_unique<CommandButton>(parent, id), at);
+        madeButton->setCaption(std::string(at.caption));
+        return madeButton;
     };
-    auto shown = [](const auto& control) {
+    // Every control but the run's progress and log shows on its page; the
+    // pages themselves stay hidden until the form shows one.
+    auto shown = [](auto control) {
         ShowWindow(control->handle(), SW_SHOWNA);
-        return control.get();
+        return control;
     };
 
-    ui.cmdNext = button(m_window, idNext, layout::cmdNext);
-    ui.cmdBack = button(m_window, idBack, layout::cmdBack);
-    ui.cmdExit = button(m_window, idExit, layout::cmdExit);
+    ui.cmdNext = shown(button(m_window, idNext, layout::cmdNext));
+    ui.cmdBack = shown(button(m_window, idBack, layout::cmdBack));
+    ui.cmdExit = shown(button(m_window, idExit, layout::cmdExit));
     for (auto& page : ui.conMain) {
         page = std::make_unique<PagePanel>(m_window);
-        place(page->handle(), layout::conMain);
+        m_placed.push_back({page->handle(), layout::conMain});
     }
     HWND page0 = ui.conMain[0]->handle();
     HWND page1 = ui.conMain[1]->handle();
     HWND page2 = ui.conMain[2]->handle();
 
-    ui.lblWelcome = label(page0, idWelcome, layout::lblWelcome);
-    ui.lblWarning = label(page0, idWarning, layout::lblWarning);
-    ui.pctVarnek = std::make_unique<PictureBox>(page0, idVarnek, kVarnekResource);
-    place(ui.pctVarnek->handle(), layout::pctVarnek.place);
-    ui.lblAuthor = label(page0, idAuthor, layout::lblAuthor);
-    ui.pctDorsk = std::make_unique<PictureBox>(page0, idDorsk, kDorskResource);
-    place(ui.pctDorsk->handle(), layout::pctDorsk.place);
-    ui.Label1 = label(page0, idLabel1, layout::Label1);
+    ui.lblWelcome = shown(label(page0, idWelcome, layout::lblWelcome));
+    ui.lblWarning = shown(label(page0, idWarning, layout::lblWarning));
+    ui.pctVarnek = shown(
+        made(std::make_unique<PictureBox>(page0, idVarnek, kVarnekResource), layout::pctVarnek));
+    ui.lblAuthor = shown(label(page0, idAuthor, layout::lblAuthor));
+    ui.pctDorsk =
+        shown(made(std::make_unique<PictureBox>(page0, idDorsk, kDorskResource), layout::pctDorsk));
+    ui.Label1 = shown(label(page0, idLabel1, layout::Label1));
 
-    ui.lblFileSelector = label(page1, idFileSelector, layout::lblFileSelector);
-    ui.drvDrives = std::make_unique<DriveList>(page1, idDrives, m_drives);
-    place(ui.drvDrives->handle(), layout::drvDrives.place);
-    ui.fleFiles = std::make_unique<FileList>(page1, idFiles, m_drives);
-    place(ui.fleFiles->handle(), layout::fleFiles.place);
-    ui.dirDirectories = std::make_unique<FolderList>(page1, idDirectories, m_drives);
-    place(ui.dirDirectories->handle(), layout::dirDirectories.place);
-    ui.cmdAdd = button(page1, idAdd, layout::cmdAdd);
+    ui.lblFileSelector = shown(label(page1, idFileSelector, layout::lblFileSelector));
+    ui.drvDrives =
+        shown(made(std::make_unique<DriveList>(page1, idDrives, m_drives), layout::drvDrives));
+    ui.fleFiles =
+        shown(made(std::make_unique<FileList>(page1, idFiles, m_drives), layout::fleFiles));
+    ui.dirDirectories = shown(
+        made(std::make_unique<FolderList>(page1, idDirectories, m_drives), layout::dirDirectories));
+    ui.cmdAdd = shown(button(page1, idAdd, layout::cmdAdd));
     SendMessageW(ui.cmdAdd->handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
-    ui.cmdRemove = button(page1, idRemove, layout::cmdRemove);
-    ui.lstFiles = std::make_unique<SortedListBox>(page1, idListed);
-    place(ui.lstFiles->handle(), layout::lstFiles.place);
+    ui.cmdRemove = shown(button(page1, idRemove, layout::cmdRemove));
+    ui.lstFiles = shown(made(std::make_unique<SortedListBox>(page1, idListed), layout::lstFiles));
 
-    ui.lblSelect = label(page2, idSelect, layout::lblSelect);
-    ui.dirBackupDirectories = std::make_unique<FolderList>(page2, idBackupDirectories, m_drives);
-    place(ui.dirBackupDirectories->handle(), layout::dirBackupDirectories.place);
-    ui.drvBackupDrives = std::make_unique<DriveList>(page2, idBackupDrives, m_drives);
-    place(ui.drvBackupDrives->handle(), layout::drvBackupDrives.place);
-    ui.txtFileName = std::make_unique<TextBox>(page2, idFileName);
+    ui.lblSelect = shown(label(page2, idSelect, layout::lblSelect));
+    ui.dirBackupDirectories =
+        shown(made(std::make_unique<FolderList>(page2, idBackupDirectories, m_drives),
+                   layout::dirBackupDirectories));
+    ui.drvBackupDrives = shown(made(std::make_unique<DriveList>(page2, idBackupDrives, m_drives),
+                                    layout::drvBackupDrives));
+    ui.txtFileName = shown(made(std::make_unique<TextBox>(page2, idFileName), layout::txtFileName));
     ui.txtFileName->setText(layout::txtFileName.caption);
-    place(ui.txtFileName->handle(), layout::txtFileName.place);
     ui.lblCurrentFileProgressH = label(page2, idProgressH, layout::lblCurrentFileProgressH);
     ui.lblCurrentFileProgress =
         label(page2, idProgress, layout::lblCurrentFileProgress, Label::Align::Right);
     ui.lblCurrentFileProgressP = label(page2, idProgressP, layout::lblCurrentFileProgressP);
-    ui.txtStatus = std::make_unique<StatusPane>(page2, idStatus);
-    place(ui.txtStatus->handle(), layout::txtStatus.place);
-
-    // Every control but the run's progress and log shows on its page; the
-    // pages themselves stay hidden until the form shows one.
-    for (const auto* control : {&ui.cmdNext, &ui.cmdBack, &ui.cmdExit, &ui.cmdAdd, &ui.cmdRemove}) {
-        shown(*control);
-    }
-    for (const auto* control : {&ui.lblWelcome, &ui.lblWarning, &ui.lblAuthor, &ui.Label1,
-                                &ui.lblFileSelector, &ui.lblSelect}) {
-        shown(*control);
-    }
-    shown(ui.pctVarnek);
-    shown(ui.pctDorsk);
-    shown(ui.drvDrives);
-    shown(ui.fleFiles);
-    shown(ui.dirDirectories);
-    shown(ui.lstFiles);
-    shown(ui.drvBackupDrives);
-    shown(ui.dirBackupDirectories);
-    shown(ui.txtFileName);
-
-    form::FormControls made;
-    made.cmdNext = ui.cmdNext.get();
-    made.cmdBack = ui.cmdBack.get();
-    for (std::size_t i = 0; i < ui.conMain.size(); ++i) made.conMain[i] = ui.conMain[i].get();
-    made.drvDrives = ui.drvDrives.get();
-    made.fleFiles = ui.fleFiles.get();
-    made.dirDirectories = ui.dirDirectories.get();
-    made.lstFiles = ui.lstFiles.get();
-    made.drvBackupDrives = ui.drvBackupDrives.get();
-    made.dirBackupDirectories = ui.dirBackupDirectories.get();
-    made.txtFileName = ui.txtFileName.get();
-    made.lblCurrentFileProgressH = ui.lblCurrentFileProgressH.get();
-    made.lblCurrentFileProgress = ui.lblCurrentFileProgress.get();
-    made.lblCurrentFileProgressP = ui.lblCurrentFileProgressP.get();
-    made.txtStatus = ui.txtStatus.get();
-    return made;
+    ui.txtStatus = made(std::make_unique<StatusPane>(page2, idStatus), layout::txtStatus);
+    return form::SeenByForm(ui);
 }
 
 void frmMain::connectEvents() {
@@ -220,12 +191,6 @@ void frmMain::connectEvents() {
     ui.dirDirectories->tooManyEntries = [form] { form->folderListTooManyEntries(); };
     ui.dirBackupDirectories->tooManyEntries = [form] { form->folderListTooManyEntries(); };
     ui.fleFiles->tooManyEntries = [form] { form->fileListTooManyEntries(); };
-    m_targets.emplace_back(idDrives, ui.drvDrives.get());
-    m_targets.emplace_back(idBackupDrives, ui.drvBackupDrives.get());
-    m_targets.emplace_back(idDirectories, ui.dirDirectories.get());
-    m_targets.emplace_back(idBackupDirectories, ui.dirBackupDirectories.get());
-    m_targets.emplace_back(idFiles, ui.fleFiles.get());
-    m_targets.emplace_back(idListed, ui.lstFiles.get());
 }
 
 // Places in twips at the window's resolution, in the system's message

@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/drives.h"
+#include "window/form/frm_main_controls.h"
 #include "window/form/frm_main_form.h"
 #include "window/form/frm_main_layout.h"
 #include "window/win32/command_button.h"
@@ -26,24 +26,24 @@
 
 namespace stowbin::window::win32 {
 
-// The controls by their names on the form.
-struct FrmMainUi {
-    std::unique_ptr<CommandButton> cmdNext, cmdBack, cmdExit;
-    std::array<std::unique_ptr<PagePanel>, 3> conMain;
-    std::unique_ptr<Label> lblWelcome, lblWarning, lblAuthor, Label1;
+// How the Win32 window holds the controls the form reaches: it owns each.
+struct Win32Kit {
+    using Page = std::unique_ptr<PagePanel>;
+    using CommandButton = std::unique_ptr<win32::CommandButton>;
+    using DriveList = std::unique_ptr<win32::DriveList>;
+    using FileList = std::unique_ptr<win32::FileList>;
+    using FolderList = std::unique_ptr<win32::FolderList>;
+    using SortedListBox = std::unique_ptr<win32::SortedListBox>;
+    using TextBox = std::unique_ptr<win32::TextBox>;
+    using Label = std::unique_ptr<win32::Label>;
+    using StatusPane = std::unique_ptr<win32::StatusPane>;
+};
+
+// The form's controls, and those only the window itself reaches.
+struct FrmMainUi : form::FrmMainControls<Win32Kit> {
+    std::unique_ptr<CommandButton> cmdExit, cmdAdd, cmdRemove;
+    std::unique_ptr<Label> lblWelcome, lblWarning, lblAuthor, Label1, lblFileSelector, lblSelect;
     std::unique_ptr<PictureBox> pctVarnek, pctDorsk;
-    std::unique_ptr<Label> lblFileSelector;
-    std::unique_ptr<DriveList> drvDrives;
-    std::unique_ptr<FileList> fleFiles;
-    std::unique_ptr<FolderList> dirDirectories;
-    std::unique_ptr<CommandButton> cmdAdd, cmdRemove;
-    std::unique_ptr<SortedListBox> lstFiles;
-    std::unique_ptr<Label> lblSelect;
-    std::unique_ptr<DriveList> drvBackupDrives;
-    std::unique_ptr<FolderList> dirBackupDirectories;
-    std::unique_ptr<TextBox> txtFileName;
-    std::unique_ptr<Label> lblCurrentFileProgressH, lblCurrentFileProgress, lblCurrentFileProgressP;
-    std::unique_ptr<StatusPane> txtStatus;
 };
 
 class frmMain final : private form::FormWindow {
@@ -98,7 +98,7 @@ private:
     const platform::DriveTable m_drives;
     MessageBoxes& m_boxes;
     HWND m_window;
-    FrmMainUi ui;
+    FrmMainUi ui{};
     std::vector<Placed> m_placed;
     std::vector<std::pair<int, CommandTarget*>> m_targets;  // by control id
     HFONT m_font = nullptr;
