@@ -76,6 +76,9 @@ public:
 private:
     friend class OutputFolder;
     RawFile(NativeHandle handle, FileIdentity identity) : m_fd(handle), m_identity(identity) {}
+    // The system's closing of a handle: 0, or the error number of what the
+    // system reported. The handle is closed either way.
+    static int closeHandle(NativeHandle handle) noexcept;
     NativeHandle m_fd = kNoHandle;
     FileIdentity m_identity{};
     std::int64_t m_length = 0;

@@ -10,32 +10,10 @@
 
 namespace stowbin::platform {
 
-RawFile::RawFile(RawFile&& other) noexcept
-    : m_fd(other.m_fd),
-      m_identity(other.m_identity),
-      m_length(other.m_length),
-      m_reserving(other.m_reserving),
-      m_releasing(other.m_releasing),
-      m_flushStarted(other.m_flushStarted) {
-    other.m_fd = -1;
-}
-
-RawFile& RawFile::operator=(RawFile&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = other.m_fd;
-        m_identity = other.m_identity;
-        m_length = other.m_length;
-        m_reserving = other.m_reserving;
-        m_releasing = other.m_releasing;
-        m_flushStarted = other.m_flushStarted;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-RawFile::~RawFile() {
-    if (m_fd >= 0) ::close(m_fd);
+// An interrupted close has still closed the descriptor, and is no error.
+int RawFile::closeHandle(NativeHandle handle) noexcept {
+    if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) return errno;
+    return 0;
 }
 
 RawFile RawFile::openRead(const std::string& nativePath) {
@@ -127,14 +105,6 @@ void RawFile::startFlush() noexcept {
         return;
     }
     m_flushStarted = m_length;
-}
-
-void RawFile::close() {
-    if (m_fd < 0) return;
-    const int fd = m_fd;
-    m_fd = -1;
-    // The descriptor is gone whatever close reports, so it is never retried.
-    if (::close(fd) != 0 && errno != EINTR) throw FileError(errno);
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {

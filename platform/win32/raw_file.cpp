@@ -21,38 +21,11 @@ constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 // writing, renaming and deleting while a run reads it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-void closeHandle(NativeHandle handle) {
-    if (handle != kNoHandle) CloseHandle(win32::ToHandle(handle));
-}
-
 }  // namespace
 
-RawFile::RawFile(RawFile&& other) noexcept
-    : m_fd(other.m_fd),
-      m_identity(other.m_identity),
-      m_length(other.m_length),
-      m_reserving(other.m_reserving),
-      m_releasing(other.m_releasing),
-      m_flushStarted(other.m_flushStarted) {
-    other.m_fd = kNoHandle;
-}
-
-RawFile& RawFile::operator=(RawFile&& other) noexcept {
-    if (this != &other) {
-        closeHandle(m_fd);
-        m_fd = other.m_fd;
-        m_identity = other.m_identity;
-        m_length = other.m_length;
-        m_reserving = other.m_reserving;
-        m_releasing = other.m_releasing;
-        m_flushStarted = other.m_flushStarted;
-        other.m_fd = kNoHandle;
-    }
-    return *this;
-}
-
-RawFile::~RawFile() {
-    closeHandle(m_fd);
+int RawFile::closeHandle(NativeHandle handle) noexcept {
+    if (!CloseHandle(win32::ToHandle(handle))) return win32::ErrnoOf(GetLastError());
+    return 0;
 }
 
 // A folder, a device or a pipe is refused as EINVAL: a folder by its
@@ -138,13 +111,6 @@ void RawFile::flush() {
 // Windows writes a file's cached bytes behind it on its own and has no
 // call to start that sooner.
 void RawFile::startFlush() noexcept {}
-
-void RawFile::close() {
-    if (m_fd == kNoHandle) return;
-    const HANDLE handle = win32::ToHandle(m_fd);
-    m_fd = kNoHandle;
-    if (!CloseHandle(handle)) throw win32::LastFileError();
-}
 
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {
     // No access asked for, so that even a file nobody may read is known.
