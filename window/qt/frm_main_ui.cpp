@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -187,11 +188,11 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     txtStatus->hide();
 
     // The keyboard order; hidden and disabled controls are passed over.
-    const std::array<QWidget*, 13> tabOrder{
+    QWidget* const tabOrder[] = {
         cmdNext,         cmdBack,     cmdExit,   drvDrives, fleFiles,
         dirDirectories,  cmdAdd,      cmdRemove, lstFiles,  dirBackupDirectories,
         drvBackupDrives, txtFileName, txtStatus};
-    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }
     for (QWidget* control : tabOrder) new FocusOutline(control);

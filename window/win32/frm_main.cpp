@@ -110,11 +110,13 @@ form::FormControls frmMain::makeControls() {
                      Label::Align align = Label::Align::Left) {
         auto madeLabel = made(std::make_unique<Label>(parent, id, align), at);
         madeLabel->setCaption(at.caption);
+        m_labelBoxes.emplace_back(madeLabel.get(), &at);
         return madeLabel;
     };
     auto button = [&](HWND parent, int id, const form::ControlLayout& at) {
         auto madeButton = made(std::make_unique<CommandButton>(parent, id), at);
         madeButton->setCaption(std::string(at.caption));
+        m_buttonBoxes.emplace_back(madeButton.get(), &at);
         return madeButton;
     };
     // Every control but the run's progress and log shows on its page; the
@@ -243,27 +245,10 @@ void frmMain::growToFit(HDC dc) {
         SetWindowPos(box, nullptr, 0, 0, needed.cx, needed.cy,
                      SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     };
-    namespace layout = form::layout;
-    const std::pair<CommandButton*, const form::ControlLayout*> buttons[] = {
-        {ui.cmdNext.get(), &layout::cmdNext},
-        {ui.cmdBack.get(), &layout::cmdBack},
-        {ui.cmdExit.get(), &layout::cmdExit},
-        {ui.cmdAdd.get(), &layout::cmdAdd},
-        {ui.cmdRemove.get(), &layout::cmdRemove}};
-    for (const auto& [button, at] : buttons) {
+    for (const auto& [button, at] : m_buttonBoxes) {
         fit(button->handle(), at->name, button->Caption(), false);
     }
-    const std::pair<Label*, const form::ControlLayout*> labels[] = {
-        {ui.lblWelcome.get(), &layout::lblWelcome},
-        {ui.lblWarning.get(), &layout::lblWarning},
-        {ui.lblAuthor.get(), &layout::lblAuthor},
-        {ui.Label1.get(), &layout::Label1},
-        {ui.lblFileSelector.get(), &layout::lblFileSelector},
-        {ui.lblSelect.get(), &layout::lblSelect},
-        {ui.lblCurrentFileProgressH.get(), &layout::lblCurrentFileProgressH},
-        {ui.lblCurrentFileProgress.get(), &layout::lblCurrentFileProgress},
-        {ui.lblCurrentFileProgressP.get(), &layout::lblCurrentFileProgressP}};
-    for (const auto& [label, at] : labels) {
+    for (const auto& [label, at] : m_labelBoxes) {
         fit(label->handle(), at->name, label->Caption(), true);
     }
     SelectObject(dc, kept);

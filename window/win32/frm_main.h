@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/drives.h"
@@ -101,6 +102,10 @@ private:
     FrmMainUi ui{};
     std::vector<Placed> m_placed;
     std::vector<std::pair<int, CommandTarget*>> m_targets;  // by control id
+    // The caption boxes as they were made, each with the layout that names
+    // the captions it must fit.
+    std::vector<std::pair<CommandButton*, const form::ControlLayout*>> m_buttonBoxes;
+    std::vector<std::pair<Label*, const form::ControlLayout*>> m_labelBoxes;
     HFONT m_font = nullptr;
     bool m_quitOnClose = false;
     bool m_shownOnce = false;
