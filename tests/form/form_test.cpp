@@ -2,6 +2,7 @@
 // toolkit's real window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -11,6 +12,7 @@
 
 #include "engine/mod_main.h"
 #include "temp_drives.h"
+#include "window/form/frm_main_layout.h"
 #include "wizard_driver.h"
 
 namespace stowbin::window::test {
@@ -55,10 +57,12 @@ TEST(FormPages, StartOnTheWelcomeAndMoveThroughThePages) {
     EXPECT_EQ(wizard.boxes()[0].prompt, "You have not selected any files for backup.");
     EXPECT_EQ(wizard.boxes()[0].title, "No files");
     EXPECT_EQ(wizard.boxes()[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(wizard.boxes()[0].buttons, form::MessageButtons::Ok);
 
     wizard.doubleClickFile(0);
     wizard.click(Button::Next);
     EXPECT_EQ(wizard.module().CurrentPage, 2);
+    EXPECT_EQ(wizard.focused(), "txtFileName");
     EXPECT_EQ(wizard.windowCaption(), "Varnek & Dorsk's Stowbin - Step 2 of 2");
     EXPECT_EQ(wizard.caption(Button::Next), "&Start!");
 
@@ -71,6 +75,173 @@ TEST(FormPages, StartOnTheWelcomeAndMoveThroughThePages) {
     EXPECT_EQ(wizard.windowCaption(), "Varnek & Dorsk's Stowbin");
     EXPECT_EQ(wizard.endings(), 0);
 }
+
+Strings Titles(const Wizard& wizard) {
+    Strings titles;
+    for (const ShownBox& box : wizard.boxes()) titles.push_back(box.title);
+    return titles;
+}
+
+// Each control the layout places, with what holds it and whether it shows a
+// caption the form gave it.
+struct Placed {
+    const form::ControlLayout& layout;
+    int page;  // -1: the window itself
+    bool captioned;
+};
+
+// The system's message font on Windows is not the one the form was drawn in,
+// so there a caption's box grows to fit it; no box shrinks.
+#if defined(_WIN32)
+constexpr bool kCaptionsGrow = true;
+#else
+constexpr bool kCaptionsGrow = false;
+#endif
+
+TEST(FormLayout, EachControlSitsWhereTheLayoutPlacesItWithItsCaption) {
+    namespace layout = form::layout;
+    const Placed placed[] = {
+        {layout::cmdNext, -1, true},
+        {layout::cmdBack, -1, true},
+        {layout::cmdExit, -1, true},
+        {layout::lblWelcome, 0, true},
+        {layout::lblWarning, 0, true},
+        {layout::pctVarnek, 0, false},
+        {layout::lblAuthor, 0, true},
+        {layout::pctDorsk, 0, false},
+        {layout::Label1, 0, true},
+        {layout::lblFileSelector, 1, true},
+        {layout::drvDrives, 1, false},
+        {layout::fleFiles, 1, false},
+        {layout::dirDirectories, 1, false},
+        {layout::cmdAdd, 1, true},
+        {layout::cmdRemove, 1, true},
+        {layout::lstFiles, 1, false},
+        {layout::lblSelect, 2, true},
+        {layout::drvBackupDrives, 2, false},
+        {layout::dirBackupDirectories, 2, false},
+        {layout::txtFileName, 2, false},
+        {layout::lblCurrentFileProgressH, 2, true},
+        {layout::lblCurrentFileProgress, 2, true},
+        {layout::lblCurrentFileProgressP, 2, true},
+        {layout::txtStatus, 2, false},
+    };
+    TempDrives drives;
+    Wizard wizard(drives.table());
+    const int dpi = wizard.dpi();
+    const auto pixels = [dpi](int twips) { return form::TwipsToPixels(twips, dpi); };
+    EXPECT_EQ(wizard.clientWidth(), layout::kFormWidth * dpi / 96);
+    EXPECT_EQ(wizard.clientHeight(), layout::kFormHeight * dpi / 96);
+    for (int page = 0; page < 3; ++page) {
+        const std::string name = "conMain(" + std::to_string(page) + ")";
+        const Place at = wizard.place(name);
+        EXPECT_EQ(at.container, "frmMain") << name;
+        EXPECT_EQ(at.left, pixels(layout::conMain.left)) << name;
+        EXPECT_EQ(at.top, pixels(layout::conMain.top)) << name;
+        EXPECT_EQ(at.width, pixels(layout::conMain.width)) << name;
+        EXPECT_EQ(at.height, pixels(layout::conMain.height)) << name;
+    }
+    for (const Placed& control : placed) {
+        const std::string name = control.layout.name;
+        const form::Twips& twips = control.layout.place;
+        const Place at = wizard.place(name);
+        EXPECT_EQ(at.container,
+                  control.page < 0 ? "frmMain" : "conMain(" + std::to_string(control.page) + ")")
+            << name;
+        EXPECT_EQ(at.left, pixels(twips.left)) << name;
+        EXPECT_EQ(at.top, pixels(twips.top)) << name;
+        if (kCaptionsGrow && control.captioned) {
+            EXPECT_GE(at.width, pixels(twips.width)) << name;
+            EXPECT_GE(at.height, pixels(twips.height)) << name;
+        } else {
+            EXPECT_EQ(at.width, pixels(twips.width)) << name;
+            EXPECT_EQ(at.height, pixels(twips.height)) << name;
+        }
+        if (control.captioned) {
+            EXPECT_EQ(wizard.captionOf(name), control.layout.caption) << name;
+        }
+    }
+}
+
+struct Navigation {
+    const char* name;
+    Strings steps;  // "next", "back", or "add": a double-click on the one file
+    int page;
+    bool stepCaption;  // the window's caption names the step
+    bool backEnabled;
+    std::string_view nextCaption;
+    bool nextEnabled;
+    Strings titles;
+};
+
+class FormNavigation : public testing::TestWithParam<Navigation> {};
+
+TEST_P(FormNavigation, EachStepShowsItsPage) {
+    const Navigation& step = GetParam();
+    TempDrives drives;
+    drives.write('c', "a.txt", "abracadabra\n");
+    Wizard wizard(drives.table());
+    for (const std::string& action : step.steps) {
+        if (action == "next") wizard.click(Button::Next);
+        if (action == "back") wizard.click(Button::Back);
+        if (action == "add") wizard.doubleClickFile(0);
+    }
+    EXPECT_EQ(wizard.module().CurrentPage, step.page);
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(wizard.shown("conMain(" + std::to_string(page) + ")"), page == step.page) << page;
+    std::string caption = "Varnek & Dorsk's Stowbin";
+    if (step.stepCaption) caption += " - Step " + std::to_string(step.page) + " of 2";
+    EXPECT_EQ(wizard.windowCaption(), caption);
+    EXPECT_EQ(wizard.enabled(Button::Back), step.backEnabled);
+    EXPECT_EQ(wizard.caption(Button::Next), step.nextCaption);
+    EXPECT_EQ(wizard.enabled(Button::Next), step.nextEnabled);
+    EXPECT_TRUE(wizard.enabled(Button::Exit));
+    EXPECT_EQ(Titles(wizard), step.titles);
+}
+
+constexpr std::string_view kNext = form::layout::cmdNext.caption;
+constexpr std::string_view kStart = form::layout::kStartCaption;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FormNavigation,
+    testing::Values(
+        Navigation{"WelcomeNextFiles", {"next"}, 1, true, true, kNext, true, {}},
+        Navigation{"FilesNextWithAFileDestination",
+                   {"next", "add", "next"},
+                   2,
+                   true,
+                   true,
+                   kStart,
+                   true,
+                   {}},
+        Navigation{
+            "FilesNextWithNoFileFiles", {"next", "next"}, 1, true, true, kNext, true, {"No files"}},
+        Navigation{"FilesBackWelcome", {"next", "back"}, 0, false, false, kNext, true, {}},
+        Navigation{"DestinationBackFiles",
+                   {"next", "add", "next", "back"},
+                   1,
+                   true,
+                   true,
+                   kNext,
+                   true,
+                   {}},
+        Navigation{"NextNextBackBackStartState",
+                   {"next", "add", "next", "back", "back"},
+                   0,
+                   false,
+                   false,
+                   kNext,
+                   true,
+                   {}},
+        Navigation{"DestinationStartDone",
+                   {"next", "add", "next", "next"},
+                   2,
+                   true,
+                   false,
+                   kStart,
+                   false,
+                   {"Archiving complete"}}),
+    [](const testing::TestParamInfo<Navigation>& info) { return std::string(info.param.name); });
 
 // Tab until the control has the focus, as a user does; false if it never
 // comes.
@@ -369,50 +540,228 @@ TEST(FormDrives, AnotherDriveOpensItsRootAndOneWithoutMediumIsRefused) {
     EXPECT_EQ(wizard.folder(Side::Backup), "d:\\");
 }
 
-// Each way out, with the answer given to "Really exit?".
-TEST(FormExit, LeavingBeforeABackupAsksFirst) {
-    TempDrives drives;
-    {
-        Wizard wizard(drives.table());
-        wizard.click(Button::Exit);
-        ASSERT_EQ(wizard.boxes().size(), 1u);
-        EXPECT_EQ(wizard.boxes()[0].prompt,
-                  "You have not taken any backup yet. Are you sure you wish to exit?");
-        EXPECT_EQ(wizard.boxes()[0].title, "Really exit?");
-        EXPECT_EQ(wizard.boxes()[0].buttons, form::MessageButtons::YesNo);
-        EXPECT_EQ(wizard.endings(), 0);
-        EXPECT_FALSE(wizard.close());
-        EXPECT_EQ(wizard.boxes().size(), 2u);
-
-        wizard.answerNext(form::MessageAnswer::Yes);
-        wizard.click(Button::Exit);
-        EXPECT_EQ(wizard.endings(), 1);
-        EXPECT_EQ(wizard.endStatus(), 0);
-    }
-    {
-        Wizard wizard(drives.table());
-        wizard.answerNext(form::MessageAnswer::Yes);
-        EXPECT_TRUE(wizard.close());
-        EXPECT_EQ(wizard.endings(), 0);
-    }
-}
-
-TEST(FormRun, RefusesAnArchiveThatIsAListedFile) {
-    TempDrives drives;
-    const auto source = drives.write('c', "keep.txt", "must stay\n");
-    Wizard wizard(drives.table());
+// From the start to the end of a run of the one file of c:\.
+void RunToCompletion(Wizard& wizard) {
     wizard.click(Button::Next);
     wizard.doubleClickFile(0);
     wizard.click(Button::Next);
-    wizard.setFileName("keep.txt");
     wizard.click(Button::Next);
+}
+
+struct ExitGuard {
+    const char* name;
+    bool byClose;  // the close box, or else the exit button
+    bool afterRun;
+    form::MessageAnswer answer;
+    bool asked;
+    int endings;
+    bool stillOpen;
+};
+
+class FormExitGuard : public testing::TestWithParam<ExitGuard> {};
+
+// Each way out, with the answer given to "Really exit?": asked only before
+// a backup; the exit button ends the program, the close box closes the
+// window.
+TEST_P(FormExitGuard, AsksBeforeABackupOnly) {
+    const ExitGuard& guard = GetParam();
+    TempDrives drives;
+    drives.write('c', "a.txt", "abracadabra\n");
+    Wizard wizard(drives.table());
+    if (guard.afterRun) {
+        RunToCompletion(wizard);
+    } else {
+        wizard.click(Button::Next);
+        wizard.doubleClickFile(0);
+    }
+    const std::size_t before = wizard.boxes().size();
+    const int page = wizard.module().CurrentPage;
+    wizard.answerNext(guard.answer);
+
+    if (guard.byClose) {
+        EXPECT_EQ(wizard.close(), !guard.stillOpen);
+    } else {
+        wizard.click(Button::Exit);
+    }
+
+    ASSERT_EQ(wizard.boxes().size(), before + (guard.asked ? 1 : 0));
+    if (guard.asked) {
+        const ShownBox& shown = wizard.boxes().back();
+        EXPECT_EQ(shown.prompt,
+                  "You have not taken any backup yet. Are you sure you wish to exit?");
+        EXPECT_EQ(shown.title, "Really exit?");
+        EXPECT_EQ(shown.icon, MessageIcon::Exclamation);
+        EXPECT_EQ(shown.buttons, form::MessageButtons::YesNo);
+    }
+    EXPECT_EQ(wizard.endings(), guard.endings);
+    if (guard.endings > 0) {
+        EXPECT_EQ(wizard.endStatus(), 0);
+    }
+    EXPECT_EQ(wizard.shown("frmMain"), guard.stillOpen);
+    EXPECT_EQ(wizard.module().CurrentPage, page);
+    EXPECT_EQ(wizard.listed(), Strings{"c:\\a.txt"});
+}
+
+using form::MessageAnswer;
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, FormExitGuard,
+    testing::Values(ExitGuard{"ExitBeforeARunNo", false, false, MessageAnswer::No, true, 0, true},
+                    ExitGuard{"ExitBeforeARunYes", false, false, MessageAnswer::Yes, true, 1, true},
+                    ExitGuard{"ExitAfterTheRun", false, true, MessageAnswer::No, false, 1, true},
+                    ExitGuard{"CloseBeforeARunNo", true, false, MessageAnswer::No, true, 0, true},
+                    ExitGuard{"CloseBeforeARunYes", true, false, MessageAnswer::Yes, true, 0,
+                              false},
+                    ExitGuard{"CloseAfterTheRun", true, true, MessageAnswer::No, false, 0, false}),
+    [](const testing::TestParamInfo<ExitGuard>& info) { return std::string(info.param.name); });
+
+struct GuardDuringRun {
+    const char* name;
+    bool byClose;
+    form::MessageAnswer answer;
+    int endings;
+};
+
+class FormGuardDuringRun : public testing::TestWithParam<GuardDuringRun> {};
+
+// The run lets events through at its first 1024-byte mark; the exit button
+// or the close box then asks. A Yes hides the window at once, and the
+// program ends once the run has deleted its files: the folder holds what it
+// held before, an earlier archive as it was. A No lets the run finish.
+TEST_P(FormGuardDuringRun, AsksAndAYesEndsTheRunLeavingTheEarlierArchive) {
+    const GuardDuringRun& guard = GetParam();
+    TempDrives drives;
+    drives.write('c', "big.bin", std::string(64 * 1024, 'x') + std::string(3000, 'y'));
+    drives.write('c', "backup.bup", "the previous archive");
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    ASSERT_EQ(wizard.files(), (Strings{"backup.bup", "big.bin"}));
+    wizard.doubleClickFile(1);
+    wizard.click(Button::Next);
+
+    wizard.answerNext(guard.answer);
+    if (guard.byClose) {
+        wizard.closeLater();
+    } else {
+        wizard.clickLater(Button::Exit);
+    }
+    wizard.click(Button::Next);
+
+    EXPECT_EQ(wizard.endings(), guard.endings);
+    Strings left;
+    for (const auto& entry : std::filesystem::directory_iterator(drives.root('c')))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Strings{"backup.bup", "big.bin"}));
+    const std::string archive = ReadAll(drives.root('c') / "backup.bup");
+    // The question comes before the run's end: asked after it, there would
+    // be none.
+    if (guard.answer == form::MessageAnswer::Yes) {
+        EXPECT_EQ(Titles(wizard), Strings{"Really exit?"});
+        EXPECT_FALSE(wizard.shown("frmMain"));
+        EXPECT_EQ(archive, "the previous archive");
+        EXPECT_FALSE(wizard.module().BackupTaken);
+        EXPECT_EQ(wizard.endStatus(), 0);
+    } else {
+        EXPECT_EQ(Titles(wizard), (Strings{"Really exit?", "Archiving complete"}));
+        EXPECT_EQ(archive.size(), (64u * 1024 + 3000) / 8);  // one bit a byte
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, FormGuardDuringRun,
+                         testing::Values(GuardDuringRun{"ExitYes", false, MessageAnswer::Yes, 1},
+                                         GuardDuringRun{"ExitNo", false, MessageAnswer::No, 0},
+                                         GuardDuringRun{"CloseYes", true, MessageAnswer::Yes, 1},
+                                         GuardDuringRun{"CloseNo", true, MessageAnswer::No, 0}),
+                         [](const testing::TestParamInfo<GuardDuringRun>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct Refusal {
+    const char* name;
+    const char* listed;
+    const char* archiveName;
+};
+
+class FormRefusal : public testing::TestWithParam<Refusal> {};
+
+// The archive, or its staging file, would be a listed file: the run is
+// refused before it touches anything, and the page stays as it was.
+TEST_P(FormRefusal, RefusesAnArchiveThatWouldOverwriteAListedFile) {
+    const Refusal& refusal = GetParam();
+    TempDrives drives;
+    const auto source = drives.write('c', refusal.listed, "precious");
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.doubleClickFile(0);
+    ASSERT_EQ(wizard.listed(), Strings{std::string("c:\\") + refusal.listed});
+    wizard.click(Button::Next);
+    wizard.setFileName(refusal.archiveName);
+    wizard.click(Button::Next);
+
     ASSERT_EQ(wizard.boxes().size(), 1u);
     EXPECT_EQ(wizard.boxes()[0].prompt, kOverwriteRefusal);
     EXPECT_EQ(wizard.boxes()[0].title, "Error");
+    EXPECT_EQ(wizard.boxes()[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(wizard.module().CurrentPage, 2);
     EXPECT_FALSE(wizard.module().BackupTaken);
     EXPECT_TRUE(wizard.enabled(Button::Next));
-    EXPECT_EQ(ReadAll(source), "must stay\n");
+    EXPECT_EQ(wizard.caption(Button::Next), form::layout::kStartCaption);
+    EXPECT_TRUE(wizard.enabled(Button::Back));
+    for (const char* control : {"txtFileName", "drvBackupDrives", "dirBackupDirectories"})
+        EXPECT_TRUE(wizard.usable(control)) << control;
+    EXPECT_FALSE(wizard.shown("txtStatus"));
+    EXPECT_FALSE(wizard.shown("lblCurrentFileProgress"));
+    EXPECT_EQ(ReadAll(source), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FormRefusal,
+                         testing::Values(Refusal{"TheArchive", "backup.bup", "backup.bup"},
+                                         Refusal{"TheStagingFile", "x.bup_tmp", "x.bup"}),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Once started, the run has the destination's controls out of use and its
+// progress and log in sight; only the exit button still takes input.
+TEST(FormRun, AStartedRunLocksTheDestinationAndShowsItsProgress) {
+    TempDrives drives;
+    drives.write('c', "a.txt", "abracadabra\n");
+    Wizard wizard(drives.table());
+    RunToCompletion(wizard);
+    ASSERT_TRUE(wizard.module().BackupTaken);
+    for (const char* control :
+         {"cmdNext", "cmdBack", "drvBackupDrives", "dirBackupDirectories", "txtFileName"})
+        EXPECT_FALSE(wizard.usable(control)) << control;
+    for (const char* control : {"lblCurrentFileProgressH", "lblCurrentFileProgress",
+                                "lblCurrentFileProgressP", "txtStatus"})
+        EXPECT_TRUE(wizard.shown(control)) << control;
+    EXPECT_TRUE(wizard.usable("cmdExit"));
+    // The progress captions painted at the pump are the ones stored last:
+    // the whole of a file under a kilobyte.
+    EXPECT_EQ(wizard.captionOf("lblCurrentFileProgress"), "0");
+    EXPECT_EQ(wizard.captionOf("lblCurrentFileProgressP"), "kB out of 0 kB");
+}
+
+// The format fixes the bytes: "abracadabra\n" codes to these four.
+TEST(FormRun, WritesTheKnownArchiveAndReportsIt) {
+    TempDrives drives;
+    drives.write('c', "abra.txt", "abracadabra\n");
+    Wizard wizard(drives.table());
+    RunToCompletion(wizard);
+
+    EXPECT_EQ(ReadAll(drives.root('c') / "backup.bup"), std::string("\x5E\xD4\x5E\xC0"));
+    EXPECT_FALSE(std::filesystem::exists(drives.root('c') / "backup.bup_tmp"));
+    EXPECT_TRUE(wizard.module().BackupTaken);
+    ASSERT_EQ(Titles(wizard), Strings{"Archiving complete"});
+    const ShownBox& done = wizard.boxes().back();
+    EXPECT_EQ(done.icon, MessageIcon::Information);
+    EXPECT_NE(done.prompt.find("copy 'c:\\backup.bup' to a safe location"), std::string::npos);
+    const std::string log = wizard.statusText();
+    EXPECT_NE(log.find("Reading 'c:\\abra.txt'... done\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("a\t97\t5\t\t0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Original size: \t12 bytes\rZipped size: \t3 bytes\rCompression: \t75%\r"),
+              std::string::npos)
+        << log;
 }
 
 // A close confirmed during a run stops it at once: the window goes, the run
@@ -478,6 +827,9 @@ TEST(FormRun, CompletesARunThatMatchesTheConsoleHost) {
     ASSERT_EQ(wizard.files().size(), 3u);
     wizard.selectFiles({0, 1, 2});
     wizard.click(Button::Add);
+    const std::string inSrc = *src + "\\";
+    ASSERT_EQ(wizard.listed(),
+              (Strings{inSrc + ".hidden", inSrc + "Letter.txt", inSrc + "noise.bin"}));
     wizard.click(Button::Next);
     wizard.chooseDrive(Side::Backup, (*out)[0]);
     for (const std::string& name : FoldersBelowRoot(*out)) {

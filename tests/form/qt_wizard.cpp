@@ -8,9 +8,11 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include "window/form/desktop_files.h"
 #include "window/qt/frm_main.h"
+#include "window/qt/label.h"
 #include "wizard_driver.h"
 
 namespace stowbin::window::test {
@@ -57,6 +59,18 @@ void doubleClickRow(QListWidget* list, int row) {
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
 }
 
+Qt::KeyboardModifiers modifiers(Held held) {
+    switch (held) {
+        case Held::Ctrl:
+            return Qt::ControlModifier;
+        case Held::Shift:
+            return Qt::ShiftModifier;
+        case Held::None:
+            break;
+    }
+    return Qt::NoModifier;
+}
+
 }  // namespace
 
 struct Wizard::Toolkit {
@@ -83,6 +97,12 @@ struct Wizard::Toolkit {
     }
     FolderList* folders(Side side) const {
         return side == Side::Source ? ui.dirDirectories : ui.dirBackupDirectories;
+    }
+    QWidget* named(const std::string& name) {
+        if (name == "frmMain") return &window;
+        auto* control = window.findChild<QWidget*>(qt(name));
+        if (control == nullptr) qFatal("no control %s", name.c_str());
+        return control;
     }
 
     ScriptedBoxes boxes;
@@ -118,6 +138,40 @@ std::string Wizard::windowCaption() const {
     return m_toolkit->window.windowTitle().toStdString();
 }
 
+bool Wizard::shown(const std::string& control) const {
+    return m_toolkit->named(control)->isVisible();
+}
+bool Wizard::usable(const std::string& control) const {
+    return m_toolkit->named(control)->isEnabled();
+}
+Place Wizard::place(const std::string& control) const {
+    const QWidget* widget = m_toolkit->named(control);
+    const QRect box = widget->geometry();
+    return {widget->parentWidget()->objectName().toStdString(), box.x(), box.y(), box.width(),
+            box.height()};
+}
+std::string Wizard::captionOf(const std::string& control) const {
+    QWidget* widget = m_toolkit->named(control);
+    if (auto* button = qobject_cast<CommandButton*>(widget)) return button->Caption();
+    if (auto* label = qobject_cast<Label*>(widget)) {
+        // What a label draws is its caption with each "&&" made one "&".
+        if (label->text() != LabelDisplayText(label->Caption()))
+            return "(drawn as " + label->text().toStdString() + ")";
+        return label->Caption();
+    }
+    return {};
+}
+// Qt lays a window out in device-independent pixels, 96 to the inch.
+int Wizard::dpi() const {
+    return 96;
+}
+int Wizard::clientWidth() const {
+    return m_toolkit->window.width();
+}
+int Wizard::clientHeight() const {
+    return m_toolkit->window.height();
+}
+
 void Wizard::click(Button button) {
     QTest::mouseClick(m_toolkit->button(button), Qt::LeftButton);
 }
@@ -126,6 +180,11 @@ bool Wizard::enabled(Button button) const {
 }
 std::string Wizard::caption(Button button) const {
     return m_toolkit->button(button)->Caption();
+}
+
+void Wizard::clickLater(Button button) {
+    CommandButton* target = m_toolkit->button(button);
+    QTimer::singleShot(0, target, [target] { QTest::mouseClick(target, Qt::LeftButton); });
 }
 
 std::string Wizard::drive(Side side) const {
@@ -147,6 +206,23 @@ void Wizard::openFolder(Side side, const std::string& name) {
     doubleClickRow(list, row);
 }
 
+void Wizard::clickFolder(Side side, const std::string& name) {
+    FolderList* list = m_toolkit->folders(side);
+    const int row = rowOf(list, name);
+    if (row < 0) qFatal("no folder %s", name.c_str());
+    clickRow(list, row);
+}
+std::vector<std::string> Wizard::folderRows(Side side) const {
+    std::vector<std::string> rows;
+    const FolderList* list = m_toolkit->folders(side);
+    for (int row = 0; row < list->count(); ++row)
+        rows.push_back(list->item(row)->text().trimmed().toStdString());
+    return rows;
+}
+int Wizard::folderIndex(Side side) const {
+    return m_toolkit->folders(side)->ListIndex();
+}
+
 std::vector<std::string> Wizard::files() const {
     std::vector<std::string> names;
     for (std::int16_t i = 0; i < m_toolkit->ui.fleFiles->ListCount(); ++i) {
@@ -159,8 +235,14 @@ void Wizard::selectFiles(const std::vector<int>& rows) {
         clickRow(m_toolkit->ui.fleFiles, rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     }
 }
+void Wizard::clickFile(int row, Held held) {
+    clickRow(m_toolkit->ui.fleFiles, row, modifiers(held));
+}
 void Wizard::doubleClickFile(int row) {
     doubleClickRow(m_toolkit->ui.fleFiles, row);
+}
+int Wizard::selectedFiles() const {
+    return static_cast<int>(m_toolkit->ui.fleFiles->selectedItems().size());
 }
 
 std::vector<std::string> Wizard::listed() const {
@@ -182,8 +264,17 @@ void Wizard::selectListed(const std::vector<int>& rows) {
         clickRow(m_toolkit->ui.lstFiles, rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     }
 }
+void Wizard::clickListed(int row, Held held) {
+    clickRow(m_toolkit->ui.lstFiles, row, modifiers(held));
+}
 void Wizard::doubleClickListed(int row) {
     doubleClickRow(m_toolkit->ui.lstFiles, row);
+}
+void Wizard::deselectListed() {
+    m_toolkit->ui.lstFiles->clearSelection();
+}
+void Wizard::fillListed(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) m_toolkit->ui.lstFiles->AddItem(entry);
 }
 // A drag from a file manager carries its files as a text/uri-list, each
 // path's bytes percent-encoded as they are, whether or not they are UTF-8:

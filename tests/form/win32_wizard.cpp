@@ -43,6 +43,18 @@ void Notify(HWND control, WORD code) {
                  reinterpret_cast<LPARAM>(control));
 }
 
+WPARAM KeysOf(Held held) {
+    switch (held) {
+        case Held::Ctrl:
+            return MK_CONTROL;
+        case Held::Shift:
+            return MK_SHIFT;
+        case Held::None:
+            break;
+    }
+    return 0;
+}
+
 // A press and release of the left button on a list's row, with the keys
 // held; a double-click adds the second press the system reports as one.
 void MouseOnRow(HWND list, int row, WPARAM keys, bool twice) {
@@ -88,6 +100,68 @@ struct Wizard::Toolkit {
         const win32::FrmMainUi& ui = window.controls();
         return side == Side::Source ? *ui.dirDirectories : *ui.dirBackupDirectories;
     }
+    // Each control by its name on the form; a label or a button also as the
+    // object that keeps its caption.
+    struct Named {
+        HWND control;
+        std::string caption;
+    };
+    Named named(const std::string& name) const {
+        const win32::FrmMainUi& ui = window.controls();
+        if (name == "frmMain") return {window.handle(), {}};
+        for (int page = 0; page < 3; ++page) {
+            if (name == "conMain(" + std::to_string(page) + ")")
+                return {ui.conMain[page]->handle(), {}};
+        }
+        const std::pair<const char*, const win32::CommandButton*> buttons[] = {
+            {"cmdNext", ui.cmdNext.get()},
+            {"cmdBack", ui.cmdBack.get()},
+            {"cmdExit", ui.cmdExit.get()},
+            {"cmdAdd", ui.cmdAdd.get()},
+            {"cmdRemove", ui.cmdRemove.get()}};
+        for (const auto& [buttonName, button] : buttons) {
+            if (name == buttonName) return {button->handle(), button->Caption()};
+        }
+        const std::pair<const char*, const win32::Label*> labels[] = {
+            {"lblWelcome", ui.lblWelcome.get()},
+            {"lblWarning", ui.lblWarning.get()},
+            {"lblAuthor", ui.lblAuthor.get()},
+            {"Label1", ui.Label1.get()},
+            {"lblFileSelector", ui.lblFileSelector.get()},
+            {"lblSelect", ui.lblSelect.get()},
+            {"lblCurrentFileProgressH", ui.lblCurrentFileProgressH.get()},
+            {"lblCurrentFileProgress", ui.lblCurrentFileProgress.get()},
+            {"lblCurrentFileProgressP", ui.lblCurrentFileProgressP.get()}};
+        for (const auto& [labelName, label] : labels) {
+            if (name == labelName) return {label->handle(), label->Caption()};
+        }
+        const std::pair<const char*, HWND> others[] = {
+            {"pctVarnek", ui.pctVarnek->handle()},
+            {"pctDorsk", ui.pctDorsk->handle()},
+            {"drvDrives", ui.drvDrives->handle()},
+            {"fleFiles", ui.fleFiles->handle()},
+            {"dirDirectories", ui.dirDirectories->handle()},
+            {"lstFiles", ui.lstFiles->handle()},
+            {"drvBackupDrives", ui.drvBackupDrives->handle()},
+            {"dirBackupDirectories", ui.dirBackupDirectories->handle()},
+            {"txtFileName", ui.txtFileName->handle()},
+            {"txtStatus", ui.txtStatus->handle()}};
+        for (const auto& [otherName, control] : others) {
+            if (name == otherName) return {control, {}};
+        }
+        ADD_FAILURE() << "no control " << name;
+        return {nullptr, {}};
+    }
+    std::string nameOf(HWND control) const {
+        const win32::FrmMainUi& ui = window.controls();
+        if (control == window.handle()) return "frmMain";
+        for (int page = 0; page < 3; ++page) {
+            if (control == ui.conMain[page]->handle())
+                return "conMain(" + std::to_string(page) + ")";
+        }
+        return "(another window)";
+    }
+
     // Lets the window handle what the last message left waiting.
     void settle() {
         MSG message{};
@@ -122,6 +196,42 @@ std::string Wizard::windowCaption() const {
     return win32::WindowText(m_toolkit->window.handle());
 }
 
+bool Wizard::shown(const std::string& control) const {
+    return IsWindowVisible(m_toolkit->named(control).control) != FALSE;
+}
+bool Wizard::usable(const std::string& control) const {
+    return IsWindowEnabled(m_toolkit->named(control).control) != FALSE;
+}
+Place Wizard::place(const std::string& control) const {
+    HWND handle = m_toolkit->named(control).control;
+    RECT box{};
+    GetWindowRect(handle, &box);
+    MapWindowPoints(nullptr, GetParent(handle), reinterpret_cast<POINT*>(&box), 2);
+    return {m_toolkit->nameOf(GetParent(handle)), box.left, box.top, box.right - box.left,
+            box.bottom - box.top};
+}
+std::string Wizard::captionOf(const std::string& control) const {
+    return m_toolkit->named(control).caption;
+}
+int Wizard::dpi() const {
+    if (const UINT dpi = GetDpiForWindow(m_toolkit->window.handle()); dpi != 0)
+        return static_cast<int>(dpi);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+int Wizard::clientWidth() const {
+    RECT inside{};
+    GetClientRect(m_toolkit->window.handle(), &inside);
+    return inside.right;
+}
+int Wizard::clientHeight() const {
+    RECT inside{};
+    GetClientRect(m_toolkit->window.handle(), &inside);
+    return inside.bottom;
+}
+
 void Wizard::click(Button button) {
     HWND control = m_toolkit->button(button);
     if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return;
@@ -133,6 +243,10 @@ bool Wizard::enabled(Button button) const {
 }
 std::string Wizard::caption(Button button) const {
     return win32::WindowText(m_toolkit->button(button));
+}
+
+void Wizard::clickLater(Button button) {
+    PostMessageW(m_toolkit->button(button), BM_CLICK, 0, 0);
 }
 
 std::string Wizard::drive(Side side) const {
@@ -168,6 +282,28 @@ void Wizard::openFolder(Side side, const std::string& name) {
     ADD_FAILURE() << "no folder " << name;
 }
 
+void Wizard::clickFolder(Side side, const std::string& name) {
+    HWND list = m_toolkit->folders(side).handle();
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        if (RowText(list, row) != name) continue;
+        MouseOnRow(list, row, 0, false);
+        m_toolkit->settle();
+        return;
+    }
+    ADD_FAILURE() << "no folder " << name;
+}
+std::vector<std::string> Wizard::folderRows(Side side) const {
+    std::vector<std::string> rows;
+    HWND list = m_toolkit->folders(side).handle();
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) rows.push_back(RowText(list, row));
+    return rows;
+}
+int Wizard::folderIndex(Side side) const {
+    return m_toolkit->folders(side).ListIndex();
+}
+
 std::vector<std::string> Wizard::files() const {
     std::vector<std::string> names;
     const win32::FileList& list = *m_toolkit->window.controls().fleFiles;
@@ -181,9 +317,17 @@ void Wizard::selectFiles(const std::vector<int>& rows) {
     }
     m_toolkit->settle();
 }
+void Wizard::clickFile(int row, Held held) {
+    MouseOnRow(m_toolkit->window.controls().fleFiles->handle(), row, KeysOf(held), false);
+    m_toolkit->settle();
+}
 void Wizard::doubleClickFile(int row) {
     MouseOnRow(m_toolkit->window.controls().fleFiles->handle(), row, 0, true);
     m_toolkit->settle();
+}
+int Wizard::selectedFiles() const {
+    return static_cast<int>(
+        SendMessageW(m_toolkit->window.controls().fleFiles->handle(), LB_GETSELCOUNT, 0, 0));
 }
 
 std::vector<std::string> Wizard::listed() const {
@@ -206,8 +350,20 @@ void Wizard::selectListed(const std::vector<int>& rows) {
     }
     m_toolkit->settle();
 }
+void Wizard::clickListed(int row, Held held) {
+    MouseOnRow(m_toolkit->window.controls().lstFiles->handle(), row, KeysOf(held), false);
+    m_toolkit->settle();
+}
 void Wizard::doubleClickListed(int row) {
     MouseOnRow(m_toolkit->window.controls().lstFiles->handle(), row, 0, true);
+    m_toolkit->settle();
+}
+void Wizard::deselectListed() {
+    SendMessageW(m_toolkit->window.controls().lstFiles->handle(), LB_SETSEL, FALSE, -1);
+    m_toolkit->settle();
+}
+void Wizard::fillListed(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) m_toolkit->window.controls().lstFiles->AddItem(entry);
     m_toolkit->settle();
 }
 // Explorer's drop: the paths in a DROPFILES block of wide text, each ended

@@ -18,7 +18,15 @@
 namespace stowbin::window::test {
 
 enum class Button { Next, Back, Exit, Add, Remove };
-enum class Side { Source, Backup };  // the lists of page 1 and of page 2
+enum class Side { Source, Backup };     // the lists of page 1 and of page 2
+enum class Held { None, Ctrl, Shift };  // the key held down with a click
+
+// Where a control sits: what holds it, by its name on the form ("frmMain",
+// or a page, "conMain(1)"), and its box in pixels within that.
+struct Place {
+    std::string container;
+    int left, top, width, height;
+};
 
 struct ShownBox {
     std::string prompt;
@@ -69,28 +77,56 @@ public:
     const ModMain& module() const;
     std::string windowCaption() const;
 
+    // Any control by its name on the form, "frmMain" the window itself:
+    // whether it can be seen (its pages and the window shown too), whether
+    // it takes input, where it sits, and the caption of a label or a button
+    // as the form gave it, "&&" for an ampersand.
+    bool shown(const std::string& control) const;
+    bool usable(const std::string& control) const;
+    Place place(const std::string& control) const;
+    std::string captionOf(const std::string& control) const;
+    // The window's dots per inch, and its inside in pixels.
+    int dpi() const;
+    int clientWidth() const;
+    int clientHeight() const;
+
     // A click on a button, which a hidden or disabled button ignores.
     void click(Button button);
     bool enabled(Button button) const;
     std::string caption(Button button) const;
+    // A click that waits in the window's queue until the window next handles
+    // its events, as one during a run does.
+    void clickLater(Button button);
 
     std::string drive(Side side) const;
     void chooseDrive(Side side, char letter);
     std::string folder(Side side) const;
     // A double-click on the folder list's entry of that name.
     void openFolder(Side side, const std::string& name);
+    // A single click on it, which selects it without opening it.
+    void clickFolder(Side side, const std::string& name);
+    // The folder list's rows, and the selected one as the list counts it (-1
+    // the open folder).
+    std::vector<std::string> folderRows(Side side) const;
+    int folderIndex(Side side) const;
 
     std::vector<std::string> files() const;
     // Clicks on the rows, the first plainly and the others with Ctrl.
     void selectFiles(const std::vector<int>& rows);
+    void clickFile(int row, Held held);
     void doubleClickFile(int row);
+    int selectedFiles() const;
 
     // The entries of the list of files to back up, each the bytes it names,
     // and the same rows as the list shows them, in UTF-8.
     std::vector<std::string> listed() const;
     std::vector<std::string> listedAsShown() const;
     void selectListed(const std::vector<int>& rows);
+    void clickListed(int row, Held held);
     void doubleClickListed(int row);
+    void deselectListed();
+    // Entries put in the list as they are, past the form, to fill it.
+    void fillListed(const std::vector<std::string>& entries);
     // Files and folders dropped on the list of files to back up, by their
     // native paths, as a file manager drops them.
     void dropOnListed(const std::vector<std::string>& nativePaths);
