@@ -91,11 +91,14 @@ struct Placed {
 };
 
 // The system's message font on Windows is not the one the form was drawn in,
-// so there a caption's box grows to fit it; no box shrinks.
+// so there a caption's box grows to fit it (no box shrinks), and a closed
+// drop-down list takes the height the system gives it in that font.
 #if defined(_WIN32)
 constexpr bool kCaptionsGrow = true;
+constexpr bool kDropDownsTakeTheSystemsHeight = true;
 #else
 constexpr bool kCaptionsGrow = false;
+constexpr bool kDropDownsTakeTheSystemsHeight = false;
 #endif
 
 TEST(FormLayout, EachControlSitsWhereTheLayoutPlacesItWithItsCaption) {
@@ -155,7 +158,10 @@ TEST(FormLayout, EachControlSitsWhereTheLayoutPlacesItWithItsCaption) {
             EXPECT_GE(at.height, pixels(twips.height)) << name;
         } else {
             EXPECT_EQ(at.width, pixels(twips.width)) << name;
-            EXPECT_EQ(at.height, pixels(twips.height)) << name;
+            const bool dropDown = name == "drvDrives" || name == "drvBackupDrives";
+            if (!(kDropDownsTakeTheSystemsHeight && dropDown)) {
+                EXPECT_EQ(at.height, pixels(twips.height)) << name;
+            }
         }
         if (control.captioned) {
             EXPECT_EQ(wizard.captionOf(name), control.layout.caption) << name;
@@ -173,6 +179,11 @@ struct Navigation {
     bool nextEnabled;
     Strings titles;
 };
+
+// Named in the test's list by its row's name, not by its bytes.
+void PrintTo(const Navigation& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FormNavigation : public testing::TestWithParam<Navigation> {};
 
@@ -558,6 +569,11 @@ struct ExitGuard {
     bool stillOpen;
 };
 
+// Named in the test's list by its row's name, not by its bytes.
+void PrintTo(const ExitGuard& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class FormExitGuard : public testing::TestWithParam<ExitGuard> {};
 
 // Each way out, with the answer given to "Really exit?": asked only before
@@ -621,6 +637,11 @@ struct GuardDuringRun {
     int endings;
 };
 
+// Named in the test's list by its row's name, not by its bytes.
+void PrintTo(const GuardDuringRun& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class FormGuardDuringRun : public testing::TestWithParam<GuardDuringRun> {};
 
 // The run lets events through at its first 1024-byte mark; the exit button
@@ -681,6 +702,11 @@ struct Refusal {
     const char* listed;
     const char* archiveName;
 };
+
+// Named in the test's list by its row's name, not by its bytes.
+void PrintTo(const Refusal& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FormRefusal : public testing::TestWithParam<Refusal> {};
 

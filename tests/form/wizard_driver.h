@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,11 @@
 namespace stowbin::window::test {
 
 enum class Button { Next, Back, Exit, Add, Remove };
-enum class Side { Source, Backup };     // the lists of page 1 and of page 2
+enum class Side { Source, Backup };  // the lists of page 1 and of page 2
+// A test's parameter is named by its side, not by its bytes.
+inline void PrintTo(Side side, std::ostream* out) {
+    *out << (side == Side::Source ? "source" : "backup");
+}
 enum class Held { None, Ctrl, Shift };  // the key held down with a click
 
 // Where a control sits: what holds it, by its name on the form ("frmMain",
