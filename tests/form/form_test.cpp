@@ -261,6 +261,81 @@ bool TabTo(Wizard& wizard, const std::string& control) {
     return wizard.focused() == control;
 }
 
+TEST(FormPages, TheStartState) {
+    TempDrives drives;
+    drives.write('c', "a.txt", "a");
+    drives.write('c', ".profile", "p");
+    std::filesystem::create_directories(drives.root('c') / "docs");
+    Wizard wizard(drives.table());
+
+    EXPECT_EQ(wizard.windowCaption(), "Varnek & Dorsk's Stowbin");
+    EXPECT_TRUE(wizard.shown("conMain(0)"));
+    EXPECT_FALSE(wizard.shown("conMain(1)"));
+    EXPECT_FALSE(wizard.shown("conMain(2)"));
+    EXPECT_FALSE(wizard.enabled(Button::Back));
+    EXPECT_TRUE(wizard.enabled(Button::Next));
+    EXPECT_TRUE(wizard.enabled(Button::Exit));
+    EXPECT_EQ(wizard.focused(), "cmdNext");
+
+    const std::string driveC = platform::DriveListText(*drives.table().find('c'));
+    for (const Side side : {Side::Source, Side::Backup}) {
+        EXPECT_EQ(wizard.drive(side), driveC);
+        EXPECT_EQ(wizard.folder(side), "c:\\");
+        EXPECT_EQ(wizard.folderIndex(side), -1);
+    }
+    EXPECT_EQ(wizard.files(), (Strings{".profile", "a.txt"}));
+    EXPECT_EQ(wizard.selectedFiles(), 0);
+    EXPECT_TRUE(wizard.listed().empty());
+    EXPECT_EQ(wizard.fileName(), "backup.bup");
+    EXPECT_TRUE(wizard.statusText().empty());
+    EXPECT_EQ(wizard.module().CurrentPage, 0);
+    EXPECT_FALSE(wizard.module().BackupTaken);
+    EXPECT_TRUE(wizard.boxes().empty());
+
+    // The progress and the log stay out of sight until a run starts.
+    wizard.click(Button::Next);
+    wizard.doubleClickFile(1);
+    wizard.click(Button::Next);
+    ASSERT_EQ(wizard.module().CurrentPage, 2);
+    for (const char* control : {"lblCurrentFileProgressH", "lblCurrentFileProgress",
+                                "lblCurrentFileProgressP", "txtStatus"})
+        EXPECT_FALSE(wizard.shown(control)) << control;
+}
+
+class FormTabOrder : public testing::TestWithParam<int> {};
+
+// Tab from the next button round to it again, on each page: the controls in
+// sight and in use, in the form's order.
+TEST_P(FormTabOrder, WalksThePagesControlsInOrder) {
+    const int page = GetParam();
+    const Strings orders[] = {{"cmdNext", "cmdExit", "cmdNext"},
+                              {"cmdNext", "cmdBack", "cmdExit", "drvDrives", "fleFiles",
+                               "dirDirectories", "cmdAdd", "cmdRemove", "lstFiles", "cmdNext"},
+                              {"cmdNext", "cmdBack", "cmdExit", "dirBackupDirectories",
+                               "drvBackupDrives", "txtFileName", "cmdNext"}};
+    TempDrives drives;
+    drives.write('c', "a.txt", "a");
+    Wizard wizard(drives.table());
+    if (page >= 1) wizard.click(Button::Next);
+    if (page >= 2) {
+        wizard.doubleClickFile(0);
+        wizard.click(Button::Next);
+    }
+    ASSERT_EQ(wizard.module().CurrentPage, page);
+    ASSERT_TRUE(TabTo(wizard, "cmdNext"));
+    Strings visited{wizard.focused()};
+    for (std::size_t i = 1; i < orders[page].size(); ++i) {
+        wizard.pressTab();
+        visited.push_back(wizard.focused());
+    }
+    EXPECT_EQ(visited, orders[page]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FormTabOrder, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Page" + std::to_string(info.param);
+                         });
+
 // Tab walks the controls in their order, passing over those out of sight or
 // out of use; an access key presses its button; Enter presses the add button
 // from the file list.

@@ -190,10 +190,23 @@ void Wizard::clickLater(Button button) {
 std::string Wizard::drive(Side side) const {
     return m_toolkit->drives(side)->Drive();
 }
+// A drive chosen the way a user does, with the keys of the closed list:
+// Home and End jump to the first and the last drive, the arrows step.
 void Wizard::chooseDrive(Side side, char letter) {
     DriveList* list = m_toolkit->drives(side);
+    int target = -1;
     for (int row = 0; row < list->count(); ++row) {
-        if (list->itemText(row).startsWith(QLatin1Char(letter))) list->setCurrentIndex(row);
+        if (list->itemText(row).startsWith(QLatin1Char(letter))) target = row;
+    }
+    if (target < 0) qFatal("no drive %c", letter);
+    list->setFocus();
+    if (target == 0) {
+        QTest::keyClick(list, Qt::Key_Home);
+    } else if (target == list->count() - 1) {
+        QTest::keyClick(list, Qt::Key_End);
+    } else {
+        while (list->currentIndex() < target) QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex() > target) QTest::keyClick(list, Qt::Key_Up);
     }
 }
 std::string Wizard::folder(Side side) const {
@@ -321,6 +334,9 @@ std::string Wizard::focused() const {
 void Wizard::setFileName(const std::string& name) {
     m_toolkit->ui.txtFileName->selectAll();
     QTest::keyClicks(m_toolkit->ui.txtFileName, qt(name));
+}
+std::string Wizard::fileName() const {
+    return m_toolkit->ui.txtFileName->Text();
 }
 std::string Wizard::statusText() const {
     return m_toolkit->ui.txtStatus->Text();

@@ -433,6 +433,9 @@ void Wizard::setFileName(const std::string& name) {
     SetWindowTextW(m_toolkit->window.controls().txtFileName->handle(), Wide(name).c_str());
     m_toolkit->settle();
 }
+std::string Wizard::fileName() const {
+    return win32::WindowText(m_toolkit->window.controls().txtFileName->handle());
+}
 std::string Wizard::statusText() const {
     return m_toolkit->window.controls().txtStatus->Text();
 }

@@ -144,6 +144,7 @@ public:
     std::string focused() const;
 
     void setFileName(const std::string& name);
+    std::string fileName() const;
     std::string statusText() const;
 
     // The window's close box; true if the window is gone.

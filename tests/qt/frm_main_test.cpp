@@ -1,10 +1,10 @@
-// The wizard window: layout, start state, navigation, the exit guard and a
-// whole run, driven through its real widgets.
+// What only the Qt window has: its widgets' names, the faces its captions
+// are drawn in, its pictures, accessible names, focus ring and palette, the
+// real QMessageBox, and a signal during a run. The behaviour it shares with
+// the Win32 window is the form suite's.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -23,20 +23,7 @@ namespace form = stowbin::window::form;
 using test::TempDrives;
 using test::Wizard;
 
-Q_DECLARE_METATYPE(stowbin::window::form::MessageAnswer)
-
 namespace {
-
-const QString kPlainCaption = QStringLiteral("Varnek & Dorsk's Stowbin");
-QString stepCaption(int page) {
-    return kPlainCaption + QStringLiteral(" - Step %1 of 2").arg(page);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
 
 // From the start state to the end of a run of the named files of c:\.
 void runToCompletion(Wizard& wizard, const QStringList& names) {
@@ -175,18 +162,11 @@ class FrmMainTest : public QObject {
 private slots:
     void cleanup();
 
-    void controlsSitAtTheirPlaces_data();
-    void controlsSitAtTheirPlaces();
     void controlsAreReachedByTheirNames();
-    void captions_data();
-    void captions();
     void captionsFitTheirBoxes_data();
     void captionsFitTheirBoxes();
-    void startState();
     void picturesAre256ColourBitmaps_data();
     void picturesAre256ColourBitmaps();
-    void tabOrder_data();
-    void tabOrder();
     void everyControlHasAnAccessibleName();
     void focusIsVisible_data();
     void focusIsVisible();
@@ -194,93 +174,16 @@ private slots:
     void warningIsLegible_data();
     void warningIsLegible();
 
-    void navigation_data();
-    void navigation();
-    void noFilesMessage();
-    void reachingPage2FocusesFileName();
-    void startDisablesDestinationAndShowsProgress();
-    void refusalWhenArchiveWouldOverwriteListedFile_data();
-    void refusalWhenArchiveWouldOverwriteListedFile();
-
-    void exitGuard_data();
-    void exitGuard();
-    void guardDuringRun_data();
-    void guardDuringRun();
     void signalDuringRunCleansUpAndEnds();
     void realMessageBoxAnswersExitGuard_data();
     void realMessageBoxAnswersExitGuard();
     void boxBeforeTheWindowIsShownIsCentredOnTheScreen();
 
-    void wholeRunWritesKnownArchive();
-    void wholeRunMatchesConsoleHost();
     void enterNeverChangesListOnceRunStarted();
 };
 
 void FrmMainTest::cleanup() {
     test::VerifyNoWindowLeftOpen();
-}
-
-void FrmMainTest::controlsSitAtTheirPlaces_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("container");
-    QTest::addColumn<QRect>("twips");
-    const QString window = QStringLiteral("frmMain");
-    const QString page0 = QStringLiteral("conMain(0)");
-    const QString page1 = QStringLiteral("conMain(1)");
-    const QString page2 = QStringLiteral("conMain(2)");
-    struct Row {
-        const char* name;
-        QString container;
-        int left, top, width, height;
-    };
-    const Row rows[] = {
-        {"cmdNext", window, 9240, 4320, 1095, 375},
-        {"cmdBack", window, 8160, 4320, 1095, 375},
-        {"cmdExit", window, 120, 4320, 1095, 375},
-        {"conMain(0)", window, 120, 120, 10335, 4095},
-        {"conMain(1)", window, 120, 120, 10335, 4095},
-        {"conMain(2)", window, 120, 120, 10335, 4095},
-        {"lblWelcome", page0, 0, 0, 4095, 615},
-        {"lblWarning", page0, 0, 3240, 3735, 855},
-        {"pctVarnek", page0, 8760, 0, 1500, 1500},
-        {"lblAuthor", page0, 8760, 1560, 1455, 255},
-        {"pctDorsk", page0, 8760, 1920, 1500, 1500},
-        {"Label1", page0, 8760, 3480, 1575, 255},
-        {"lblFileSelector", page1, 0, 0, 6135, 255},
-        {"drvDrives", page1, 0, 360, 1935, 315},
-        {"fleFiles", page1, 2160, 360, 2175, 3405},
-        {"dirDirectories", page1, 0, 840, 1935, 3015},
-        {"cmdAdd", page1, 4560, 360, 1095, 375},
-        {"cmdRemove", page1, 4560, 840, 1095, 375},
-        {"lstFiles", page1, 5880, 360, 4335, 3375},
-        {"lblSelect", page2, 0, 0, 3735, 255},
-        {"drvBackupDrives", page2, 0, 360, 1935, 315},
-        {"dirBackupDirectories", page2, 0, 840, 1935, 3015},
-        {"txtFileName", page2, 2160, 360, 1935, 285},
-        {"lblCurrentFileProgressH", page2, 4320, 360, 1575, 255},
-        {"lblCurrentFileProgress", page2, 5880, 360, 660, 255},
-        {"lblCurrentFileProgressP", page2, 6600, 360, 2295, 255},
-        {"txtStatus", page2, 2160, 840, 8055, 3015},
-    };
-    for (const Row& row : rows) {
-        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.container
-                                << QRect(row.left, row.top, row.width, row.height);
-    }
-}
-
-void FrmMainTest::controlsSitAtTheirPlaces() {
-    QFETCH(QString, name);
-    QFETCH(QString, container);
-    QFETCH(QRect, twips);
-    TempDrives drives;
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    QCOMPARE(wizard->size(), QSize(705, 320));
-    auto* control = wizard->findChild<QWidget*>(name);
-    QVERIFY(control != nullptr);
-    QCOMPARE(control->parentWidget()->objectName(), container);
-    QCOMPARE(control->geometry(),
-             QRect(twips.left() / 15, twips.top() / 15, twips.width() / 15, twips.height() / 15));
 }
 
 // Each control the handlers reach through the window's controls is the one
@@ -322,58 +225,6 @@ void FrmMainTest::controlsAreReachedByTheirNames() {
         const QList<QWidget*> named = wizard->findChildren<QWidget*>(QString::fromLatin1(name));
         QVERIFY2(named.size() == 1, name);
         QVERIFY2(named.front() == control, name);
-    }
-}
-
-void FrmMainTest::captions_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("cmdNext") << "cmdNext"
-                             << "&Next >";
-    QTest::newRow("cmdBack") << "cmdBack"
-                             << "< &Back";
-    QTest::newRow("cmdExit") << "cmdExit"
-                             << "&Exit";
-    QTest::newRow("cmdAdd") << "cmdAdd"
-                            << "&Add ->";
-    QTest::newRow("cmdRemove") << "cmdRemove"
-                               << "<- &Remove";
-    QTest::newRow("lblWelcome")
-        << "lblWelcome"
-        << "Welcome to Varnek & Dorsk's Stowbin! This is the ultimate tool for backing up all of "
-           "your important files. Please click 'Next' to proceed.";
-    QTest::newRow("lblWarning")
-        << "lblWarning"
-        << "Warning: Please note that this should NOT be used as a real backup tool, as it is a "
-           "submission to the \"Bofflewit\" contest at Brightmoot '04, and is unable to restore "
-           "files from the backup.";
-    QTest::newRow("lblAuthor") << "lblAuthor"
-                               << "The Author, Varnek";
-    QTest::newRow("Label1") << "Label1"
-                            << "The Idea Man, Dorsk";
-    QTest::newRow("lblFileSelector") << "lblFileSelector"
-                                     << "Please select files to back up, and add them to the list.";
-    QTest::newRow("lblSelect") << "lblSelect"
-                               << "Please select a name and folder for the backup file.";
-    QTest::newRow("lblCurrentFileProgressH") << "lblCurrentFileProgressH"
-                                             << "Current file progress:";
-    QTest::newRow("lblCurrentFileProgress") << "lblCurrentFileProgress"
-                                            << "0";
-    QTest::newRow("lblCurrentFileProgressP") << "lblCurrentFileProgressP"
-                                             << "kB out of 0 kB";
-}
-
-void FrmMainTest::captions() {
-    QFETCH(QString, name);
-    QFETCH(QString, shown);
-    TempDrives drives;
-    Wizard wizard(drives);
-    QObject* control = wizard->findChild<QObject*>(name);
-    QVERIFY(control != nullptr);
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        QCOMPARE(button->text(), shown);
-    } else {
-        QCOMPARE(qobject_cast<QLabel*>(control)->text(), shown);
     }
 }
 
@@ -504,49 +355,6 @@ void FrmMainTest::warningIsLegible() {
             contrast(label->parentWidget()->palette().color(QPalette::WindowText).rgb(), page));
 }
 
-void FrmMainTest::startState() {
-    TempDrives drives;
-    drives.write('c', "a.txt", "a");
-    drives.write('c', ".profile", "p");
-    drives.mkdir('c', "docs");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
-
-    QCOMPARE(wizard->windowTitle(), kPlainCaption);
-    QVERIFY(wizard.ui.conMain[0]->isVisible());
-    QVERIFY(!wizard.ui.conMain[1]->isVisible());
-    QVERIFY(!wizard.ui.conMain[2]->isVisible());
-    QVERIFY(!wizard.ui.cmdBack->isEnabled());
-    QVERIFY(wizard.ui.cmdNext->isEnabled());
-    QVERIFY(wizard.ui.cmdExit->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), wizard.ui.cmdNext);
-    QVERIFY(wizard.ui.cmdAdd->isDefault());
-
-    const std::string driveC = platform::DriveListText(*drives.table().find('c'));
-    QCOMPARE(wizard.ui.drvDrives->Drive(), driveC);
-    QCOMPARE(wizard.ui.drvBackupDrives->Drive(), driveC);
-    QCOMPARE(wizard.ui.dirDirectories->Path(), std::string("c:\\"));
-    QCOMPARE(wizard.ui.dirDirectories->ListIndex(), -1);
-    QCOMPARE(wizard.ui.dirBackupDirectories->Path(), std::string("c:\\"));
-    QCOMPARE(wizard.ui.dirBackupDirectories->ListIndex(), -1);
-    QCOMPARE(wizard.ui.fleFiles->Path(), std::string("c:\\"));
-    QCOMPARE(test::texts(wizard.ui.fleFiles), (QStringList{".profile", "a.txt"}));
-    QVERIFY(wizard.ui.fleFiles->selectedItems().isEmpty());
-    QCOMPARE(wizard.ui.lstFiles->ListCount(), 0);
-    QCOMPARE(wizard.ui.txtFileName->Text(), std::string("backup.bup"));
-    for (QWidget* hidden : {static_cast<QWidget*>(wizard.ui.lblCurrentFileProgressH),
-                            static_cast<QWidget*>(wizard.ui.lblCurrentFileProgress),
-                            static_cast<QWidget*>(wizard.ui.lblCurrentFileProgressP),
-                            static_cast<QWidget*>(wizard.ui.txtStatus)}) {
-        QVERIFY(hidden->isHidden());
-    }
-    QVERIFY(wizard.ui.txtStatus->Text().empty());
-    QCOMPARE(wizard->module().CurrentPage, 0);
-    QVERIFY(!wizard->module().BackupTaken);
-    QVERIFY(wizard.messages.shown.empty());
-}
-
 void FrmMainTest::picturesAre256ColourBitmaps_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("resource");
@@ -570,42 +378,6 @@ void FrmMainTest::picturesAre256ColourBitmaps() {
     auto* box = wizard->findChild<PictureBox*>(name);
     QCOMPARE(box->Picture().size(), QSize(side, side));
     QCOMPARE(box->focusPolicy(), Qt::NoFocus);
-}
-
-void FrmMainTest::tabOrder_data() {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("order");
-    QTest::newRow("page 0") << 0 << QStringList{"cmdNext", "cmdExit", "cmdNext"};
-    QTest::newRow("page 1") << 1
-                            << QStringList{"cmdNext",  "cmdBack",        "cmdExit", "drvDrives",
-                                           "fleFiles", "dirDirectories", "cmdAdd",  "cmdRemove",
-                                           "lstFiles", "cmdNext"};
-    QTest::newRow("page 2") << 2 << QStringList{"cmdNext",         "cmdBack",
-                                                "cmdExit",         "dirBackupDirectories",
-                                                "drvBackupDrives", "txtFileName",
-                                                "cmdNext"};
-}
-
-void FrmMainTest::tabOrder() {
-    QFETCH(int, page);
-    QFETCH(QStringList, order);
-    TempDrives drives;
-    drives.write('c', "a.txt", "a");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
-    if (page >= 1) wizard.click(wizard.ui.cmdNext);
-    if (page >= 2) {
-        wizard.addFiles({"a.txt"});
-        wizard.click(wizard.ui.cmdNext);
-    }
-    wizard.ui.cmdNext->setFocus(Qt::TabFocusReason);
-    QStringList visited{QApplication::focusWidget()->objectName()};
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(visited, order);
 }
 
 void FrmMainTest::everyControlHasAnAccessibleName() {
@@ -746,278 +518,6 @@ void FrmMainTest::defaultButtonDiffersFromFocusedButton() {
     QVERIFY2(differing >= 0.8, qPrintable(QString::number(differing, 'f', 2)));
 }
 
-void FrmMainTest::navigation_data() {
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<bool>("backEnabled");
-    QTest::addColumn<QString>("nextCaption");
-    QTest::addColumn<bool>("nextEnabled");
-    QTest::addColumn<QStringList>("titles");
-    const QString next = QStringLiteral("&Next >");
-    const QString start = QStringLiteral("&Start!");
-    QTest::newRow("welcome, Next: files")
-        << QStringList{"next"} << 1 << stepCaption(1) << true << next << true << QStringList{};
-    QTest::newRow("files, Next with a file: destination")
-        << QStringList{"next", "add", "next"} << 2 << stepCaption(2) << true << start << true
-        << QStringList{};
-    QTest::newRow("files, Next with no file: files")
-        << QStringList{"next", "next"} << 1 << stepCaption(1) << true << next << true
-        << QStringList{"No files"};
-    QTest::newRow("files, Back: welcome") << QStringList{"next", "back"} << 0 << kPlainCaption
-                                          << false << next << true << QStringList{};
-    QTest::newRow("destination, Back: files")
-        << QStringList{"next", "add", "next", "back"} << 1 << stepCaption(1) << true << next << true
-        << QStringList{};
-    QTest::newRow("Next, Next, Back, Back: start state")
-        << QStringList{"next", "add", "next", "back", "back"} << 0 << kPlainCaption << false << next
-        << true << QStringList{};
-    QTest::newRow("destination, Start: done")
-        << QStringList{"next", "add", "next", "next"} << 2 << stepCaption(2) << false << start
-        << false << QStringList{"Archiving complete"};
-}
-
-void FrmMainTest::navigation() {
-    QFETCH(QStringList, steps);
-    QFETCH(int, page);
-    QFETCH(QString, caption);
-    QFETCH(bool, backEnabled);
-    QFETCH(QString, nextCaption);
-    QFETCH(bool, nextEnabled);
-    QFETCH(QStringList, titles);
-    TempDrives drives;
-    drives.write('c', "a.txt", "abracadabra\n");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    for (const QString& step : steps) {
-        if (step == QLatin1String("next")) wizard.click(wizard.ui.cmdNext);
-        if (step == QLatin1String("back")) wizard.click(wizard.ui.cmdBack);
-        if (step == QLatin1String("add")) wizard.addFiles({"a.txt"});
-    }
-    QCOMPARE(wizard->module().CurrentPage, page);
-    for (int i = 0; i < 3; ++i) QCOMPARE(wizard.ui.conMain[i]->isVisible(), i == page);
-    QCOMPARE(wizard->windowTitle(), caption);
-    QCOMPARE(wizard.ui.cmdBack->isEnabled(), backEnabled);
-    QCOMPARE(wizard.ui.cmdNext->text(), nextCaption);
-    QCOMPARE(wizard.ui.cmdNext->isEnabled(), nextEnabled);
-    QVERIFY(wizard.ui.cmdExit->isEnabled());
-    QCOMPARE(wizard.messages.titles(), titles);
-}
-
-void FrmMainTest::noFilesMessage() {
-    TempDrives drives;
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    wizard.click(wizard.ui.cmdNext);
-    wizard.click(wizard.ui.cmdNext);
-    QCOMPARE(wizard.messages.shown.size(), 1u);
-    const test::ShownMessage& shown = wizard.messages.shown.front();
-    QCOMPARE(shown.prompt, QStringLiteral("You have not selected any files for backup."));
-    QCOMPARE(shown.title, QStringLiteral("No files"));
-    QCOMPARE(shown.icon, MessageIcon::Exclamation);
-    QCOMPARE(shown.buttons, form::MessageButtons::Ok);
-}
-
-void FrmMainTest::reachingPage2FocusesFileName() {
-    TempDrives drives;
-    drives.write('c', "a.txt", "a");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
-    wizard.click(wizard.ui.cmdNext);
-    wizard.addFiles({"a.txt"});
-    wizard.ui.cmdNext->setFocus();
-    wizard.click(wizard.ui.cmdNext);
-    QCOMPARE(QApplication::focusWidget(), wizard.ui.txtFileName);
-}
-
-void FrmMainTest::startDisablesDestinationAndShowsProgress() {
-    TempDrives drives;
-    drives.write('c', "a.txt", "abracadabra\n");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    runToCompletion(wizard, {"a.txt"});
-    for (QWidget* disabled : std::initializer_list<QWidget*>{
-             wizard.ui.cmdNext, wizard.ui.cmdBack, wizard.ui.drvBackupDrives,
-             wizard.ui.dirBackupDirectories, wizard.ui.txtFileName}) {
-        QVERIFY2(!disabled->isEnabled(), qPrintable(disabled->objectName()));
-    }
-    for (QWidget* shown : std::initializer_list<QWidget*>{
-             wizard.ui.lblCurrentFileProgressH, wizard.ui.lblCurrentFileProgress,
-             wizard.ui.lblCurrentFileProgressP, wizard.ui.txtStatus}) {
-        QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
-    }
-    QVERIFY(wizard.ui.cmdExit->isEnabled());
-    QVERIFY(wizard->module().BackupTaken);
-    // Painted captions end up as the stored ones.
-    QCOMPARE(wizard.ui.lblCurrentFileProgress->text(),
-             LabelDisplayText(wizard.ui.lblCurrentFileProgress->Caption()));
-    QCOMPARE(wizard.ui.lblCurrentFileProgressP->text(),
-             LabelDisplayText(wizard.ui.lblCurrentFileProgressP->Caption()));
-}
-
-void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile_data() {
-    QTest::addColumn<QString>("listed");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("the archive") << "backup.bup"
-                                 << "backup.bup";
-    QTest::newRow("the staging file") << "x.bup_tmp"
-                                      << "x.bup";
-}
-
-void FrmMainTest::refusalWhenArchiveWouldOverwriteListedFile() {
-    QFETCH(QString, listed);
-    QFETCH(QString, name);
-    TempDrives drives;
-    const QString path = drives.write('c', listed, "precious");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    wizard.click(wizard.ui.cmdNext);
-    wizard.addFiles({listed});
-    wizard.click(wizard.ui.cmdNext);
-    wizard.ui.txtFileName->selectAll();
-    QTest::keyClicks(wizard.ui.txtFileName, name);
-    QCOMPARE(wizard.ui.txtFileName->Text(), name.toStdString());
-    wizard.click(wizard.ui.cmdNext);
-
-    QCOMPARE(wizard.messages.shown.size(), 1u);
-    const test::ShownMessage& shown = wizard.messages.shown.front();
-    QCOMPARE(shown.prompt, QString::fromUtf8(kOverwriteRefusal.data(), kOverwriteRefusal.size()));
-    QCOMPARE(shown.title, QStringLiteral("Error"));
-    QCOMPARE(shown.icon, MessageIcon::Exclamation);
-    QCOMPARE(wizard->module().CurrentPage, 2);
-    QVERIFY(wizard.ui.cmdNext->isEnabled());
-    QCOMPARE(wizard.ui.cmdNext->text(), QStringLiteral("&Start!"));
-    QVERIFY(wizard.ui.cmdBack->isEnabled());
-    QVERIFY(wizard.ui.txtFileName->isEnabled());
-    QVERIFY(wizard.ui.drvBackupDrives->isEnabled());
-    QVERIFY(wizard.ui.dirBackupDirectories->isEnabled());
-    QVERIFY(wizard.ui.txtStatus->isHidden());
-    QVERIFY(wizard.ui.lblCurrentFileProgress->isHidden());
-    QCOMPARE(readAll(path), QByteArray("precious"));
-    QVERIFY(!wizard->module().BackupTaken);
-}
-
-void FrmMainTest::exitGuard_data() {
-    QTest::addColumn<QString>("trigger");
-    QTest::addColumn<bool>("afterRun");
-    QTest::addColumn<form::MessageAnswer>("answer");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<int>("endings");
-    QTest::addColumn<bool>("stillOpen");
-    QTest::newRow("exit before a run, No")
-        << "exit" << false << form::MessageAnswer::No << true << 0 << true;
-    QTest::newRow("exit before a run, Yes")
-        << "exit" << false << form::MessageAnswer::Yes << true << 1 << true;
-    QTest::newRow("exit after the run")
-        << "exit" << true << form::MessageAnswer::No << false << 1 << true;
-    QTest::newRow("close before a run, No")
-        << "close" << false << form::MessageAnswer::No << true << 0 << true;
-    QTest::newRow("close before a run, Yes")
-        << "close" << false << form::MessageAnswer::Yes << true << 0 << false;
-    QTest::newRow("close after the run")
-        << "close" << true << form::MessageAnswer::No << false << 0 << false;
-}
-
-void FrmMainTest::exitGuard() {
-    QFETCH(QString, trigger);
-    QFETCH(bool, afterRun);
-    QFETCH(form::MessageAnswer, answer);
-    QFETCH(bool, asked);
-    QFETCH(int, endings);
-    QFETCH(bool, stillOpen);
-    TempDrives drives;
-    drives.write('c', "a.txt", "abracadabra\n");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    if (afterRun) {
-        runToCompletion(wizard, {"a.txt"});
-    } else {
-        wizard.click(wizard.ui.cmdNext);
-        wizard.addFiles({"a.txt"});
-    }
-    const std::size_t before = wizard.messages.shown.size();
-    const int page = wizard->module().CurrentPage;
-    wizard.messages.setNextAnswer(answer);
-
-    if (trigger == QLatin1String("exit")) {
-        wizard.click(wizard.ui.cmdExit);
-    } else {
-        wizard->close();
-    }
-
-    QCOMPARE(wizard.messages.shown.size(), before + (asked ? 1 : 0));
-    if (asked) {
-        const test::ShownMessage& shown = wizard.messages.shown.back();
-        QCOMPARE(
-            shown.prompt,
-            QStringLiteral("You have not taken any backup yet. Are you sure you wish to exit?"));
-        QCOMPARE(shown.title, QStringLiteral("Really exit?"));
-        QCOMPARE(shown.icon, MessageIcon::Exclamation);
-        QCOMPARE(shown.buttons, form::MessageButtons::YesNo);
-    }
-    QCOMPARE(wizard.endings, endings);
-    QCOMPARE(wizard->isVisible(), stillOpen);
-    QCOMPARE(wizard->module().CurrentPage, page);
-    QCOMPARE(wizard.listed(), QStringList{"c:\\a.txt"});
-}
-
-void FrmMainTest::guardDuringRun_data() {
-    QTest::addColumn<QString>("trigger");
-    QTest::addColumn<form::MessageAnswer>("answer");
-    QTest::addColumn<int>("endings");
-    QTest::newRow("exit, Yes") << "exit" << form::MessageAnswer::Yes << 1;
-    QTest::newRow("exit, No") << "exit" << form::MessageAnswer::No << 0;
-    QTest::newRow("close, Yes") << "close" << form::MessageAnswer::Yes << 1;
-    QTest::newRow("close, No") << "close" << form::MessageAnswer::No << 0;
-}
-
-// The run lets events through at its first 1024-byte mark; the exit button
-// or the close box then asks. A Yes hides the window at once, and the
-// program ends once the run has deleted its files: the folder holds what it
-// held before, an earlier archive as it was.
-void FrmMainTest::guardDuringRun() {
-    QFETCH(QString, trigger);
-    QFETCH(form::MessageAnswer, answer);
-    QFETCH(int, endings);
-    TempDrives drives;
-    drives.write('c', "big.bin", QByteArray(64 * 1024, 'x') + QByteArray(3000, 'y'));
-    drives.write('c', "backup.bup", "the previous archive");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    wizard.click(wizard.ui.cmdNext);
-    wizard.addFiles({"big.bin"});
-    wizard.click(wizard.ui.cmdNext);
-
-    bool runningWhenAsked = false;
-    wizard.messages.setNextAnswer(answer);
-    QTimer::singleShot(0, wizard.window.get(), [&] {
-        runningWhenAsked = !wizard.ui.cmdNext->isEnabled() && !wizard->module().BackupTaken;
-        if (trigger == QLatin1String("exit")) {
-            wizard.click(wizard.ui.cmdExit);
-        } else {
-            wizard->close();
-        }
-    });
-    wizard.click(wizard.ui.cmdNext);
-
-    QVERIFY(runningWhenAsked);
-    QCOMPARE(wizard.endings, endings);
-    const QDir folder(drives.root('c'));
-    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList{"backup.bup", "big.bin"}));
-    QFile archive(folder.filePath("backup.bup"));
-    QVERIFY(archive.open(QIODevice::ReadOnly));
-    if (answer == form::MessageAnswer::Yes) {
-        QCOMPARE(wizard.messages.titles(), QStringList{"Really exit?"});
-        QVERIFY(wizard->isHidden());
-        QCOMPARE(archive.readAll(), QByteArray("the previous archive"));
-        QVERIFY(!wizard->module().BackupTaken);
-    } else {
-        QCOMPARE(wizard.messages.titles(), (QStringList{"Really exit?", "Archiving complete"}));
-        QCOMPARE(archive.size(), (64 * 1024 + 3000) / 8);  // one bit a byte
-    }
-}
-
 // SIGTERM during a run stops it at its next chunk: its files go, and the
 // program then ends with the status the signal would have given it.
 void FrmMainTest::signalDuringRunCleansUpAndEnds() {
@@ -1138,80 +638,6 @@ void FrmMainTest::boxBeforeTheWindowIsShownIsCentredOnTheScreen() {
                                 .arg(middle.x())
                                 .arg(middle.y())));
     }
-}
-
-void FrmMainTest::wholeRunWritesKnownArchive() {
-    TempDrives drives;
-    drives.write('c', "abra.txt", "abracadabra\n");
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    runToCompletion(wizard, {"abra.txt"});
-
-    QCOMPARE(readAll(drives.root('c') + "/backup.bup"), QByteArray::fromHex("5ED45EC0"));
-    QVERIFY(!QFile::exists(drives.root('c') + "/backup.bup_tmp"));
-    QVERIFY(wizard->module().BackupTaken);
-    QCOMPARE(wizard.messages.titles(), QStringList{"Archiving complete"});
-    const test::ShownMessage& done = wizard.messages.shown.back();
-    QCOMPARE(done.icon, MessageIcon::Information);
-    QVERIFY(done.prompt.contains(QStringLiteral("copy 'c:\\backup.bup' to a safe location")));
-    const std::string& log = wizard.ui.txtStatus->Text();
-    QVERIFY(log.find("Reading 'c:\\abra.txt'... done\n") != std::string::npos);
-    QVERIFY(log.find("a\t97\t5\t\t0\n") != std::string::npos);
-    QVERIFY(log.find("Original size: \t12 bytes\rZipped size: \t3 bytes\rCompression: \t75%\r") !=
-            std::string::npos);
-}
-
-// The same files, archived by the window and by the console host, give the
-// same archive and the same log.
-void FrmMainTest::wholeRunMatchesConsoleHost() {
-#ifndef STOWBIN_CLI
-    QSKIP("stowbin-cli is not built");
-#else
-    TempDrives drives;
-    QRandomGenerator random(20040611);
-    QByteArray noise(70000, '\0');
-    for (char& byte : noise)
-        byte = static_cast<char>(random.bounded(0, 40) * (random.bounded(2) + 1));
-    drives.write('c', "src/noise.bin", noise);
-    drives.write('c', "src/Letter.txt",
-                 QByteArray("Dear Ann,\nthe backup is done.\n").repeated(90));
-    drives.write('c', "src/.hidden", "hidden\n");
-    drives.mkdir('c', "out");
-    drives.mkdir('c', "cli");
-
-    Wizard wizard(drives);
-    QVERIFY(wizard.show());
-    wizard.click(wizard.ui.cmdNext);
-    test::doubleClickRow(wizard.ui.dirDirectories, test::rowOf(wizard.ui.dirDirectories, "src"));
-    QCOMPARE(wizard.ui.fleFiles->ListCount(), 3);
-    test::clickRow(wizard.ui.fleFiles, 0);
-    test::clickRow(wizard.ui.fleFiles, 2, Qt::ShiftModifier);
-    wizard.click(wizard.ui.cmdAdd);
-    QCOMPARE(wizard.listed(),
-             (QStringList{"c:\\src\\.hidden", "c:\\src\\Letter.txt", "c:\\src\\noise.bin"}));
-    wizard.click(wizard.ui.cmdNext);
-    test::doubleClickRow(wizard.ui.dirBackupDirectories,
-                         test::rowOf(wizard.ui.dirBackupDirectories, "out"));
-    wizard.click(wizard.ui.cmdNext);
-    QVERIFY(wizard->module().BackupTaken);
-
-    QStringList arguments{"--raw-log", "--quiet", "--dest", drives.root('c') + "/cli"};
-    for (const char* name : {".hidden", "Letter.txt", "noise.bin"}) {
-        arguments << drives.root('c') + "/src/" + QLatin1String(name);
-    }
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), drives.root('c'));
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(STOWBIN_CLI), arguments);
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
-
-    const QByteArray archive = readAll(drives.root('c') + "/out/backup.bup");
-    QVERIFY(!archive.isEmpty());
-    QCOMPARE(archive, readAll(drives.root('c') + "/cli/backup.bup"));
-    QCOMPARE(QByteArray::fromStdString(wizard.ui.txtStatus->Text()), cli.readAllStandardOutput());
-#endif
 }
 
 void FrmMainTest::enterNeverChangesListOnceRunStarted() {
