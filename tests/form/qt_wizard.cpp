@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/qt/scripted_boxes.h"
 #include "window/form/desktop_files.h"
 #include "window/qt/frm_main.h"
 #include "window/qt/label.h"
@@ -19,18 +20,6 @@ namespace stowbin::window::test {
 
 using namespace stowbin::window::qt;
 namespace {
-
-class ScriptedBoxes : public MessageService {
-public:
-    explicit ScriptedBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
-    form::MessageAnswer show(QWidget*, const QString& prompt, const QString& title,
-                             MessageIcon icon, form::MessageButtons buttons) override {
-        return m_answers.answer(prompt.toStdString(), title.toStdString(), icon, buttons);
-    }
-
-private:
-    ScriptedAnswers& m_answers;
-};
 
 QString qt(const std::string& text) {
     return QString::fromStdString(text);

@@ -1,4 +1,5 @@
-// Drives c and d on temporary folders, and e on a root that does not exist.
+// Drives c and d on temporary folders, and e on a root that does not exist:
+// the one drive table of the window tests, the form suite's and the Qt ones.
 #pragma once
 
 #include <filesystem>
@@ -42,6 +43,10 @@ public:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
+    }
+
+    void mkdir(char letter, const std::string& relative) const {
+        std::filesystem::create_directories(root(letter) / relative);
     }
 
     const std::filesystem::path& base() const { return m_base; }

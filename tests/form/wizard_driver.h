@@ -4,16 +4,15 @@
 // its "end the program at once" is counted instead of done.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/host.h"
 #include "engine/mod_main.h"
 #include "platform/drives.h"
+#include "scripted_answers.h"
 #include "window/form/message_box.h"
 
 namespace stowbin::window::test {
@@ -31,36 +30,6 @@ enum class Held { None, Ctrl, Shift };  // the key held down with a click
 struct Place {
     std::string container;
     int left, top, width, height;
-};
-
-struct ShownBox {
-    std::string prompt;
-    std::string title;
-    MessageIcon icon;
-    form::MessageButtons buttons;
-};
-
-// The boxes a window showed, each answered from a script; a Yes/No box with
-// no answer left gets No, so that an unexpected question never ends
-// anything.
-class ScriptedAnswers {
-public:
-    void answerNext(form::MessageAnswer answer) { m_answers.push_back(answer); }
-    const std::vector<ShownBox>& shown() const { return m_shown; }
-
-    form::MessageAnswer answer(std::string_view prompt, std::string_view title, MessageIcon icon,
-                               form::MessageButtons buttons) {
-        m_shown.push_back({std::string(prompt), std::string(title), icon, buttons});
-        if (buttons == form::MessageButtons::Ok) return form::MessageAnswer::Ok;
-        if (m_answers.empty()) return form::MessageAnswer::No;
-        const form::MessageAnswer next = m_answers.front();
-        m_answers.pop_front();
-        return next;
-    }
-
-private:
-    std::vector<ShownBox> m_shown;
-    std::deque<form::MessageAnswer> m_answers;
 };
 
 class Wizard {

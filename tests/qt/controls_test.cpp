@@ -469,7 +469,7 @@ void ControlsTest::fileListShowsRegularFilesHiddenIncluded() {
     drives.write('c', ".hidden", "h");
     drives.write('c', "A.txt", "a");
     drives.mkdir('c', "folder");
-    QVERIFY(::mkfifo((drives.root('c') + "/pipe").toLocal8Bit().constData(), 0600) == 0);
+    QVERIFY(::mkfifo((drives.root('c') / "pipe").c_str(), 0600) == 0);
     const platform::DriveTable table = drives.table();
     FileList list(table);
     list.setPath("c:\\");

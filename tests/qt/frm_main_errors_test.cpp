@@ -104,12 +104,12 @@ void FrmMainErrorsTest::errorsEndTheRunClearly() {
     QFETCH(QString, name);
     QFETCH(QString, description);
     TempDrives drives;
-    const QString out = drives.root('c') + "/out";
+    const QString out = test::QtPath(drives.root('c')) + "/out";
     QDir().mkpath(out + "/sub");
     // Random bytes: their archive does not fit where their staging copy does.
     QByteArray bytes(600 * 1024, '\0');
     for (char& byte : bytes) byte = static_cast<char>(QRandomGenerator::global()->generate());
-    drives.write('c', "src/a.bin", bytes);
+    drives.write('c', "src/a.bin", bytes.toStdString());
 
     std::function<void()> undo = [] {};
     int lock = -1;
@@ -135,8 +135,8 @@ void FrmMainErrorsTest::errorsEndTheRunClearly() {
     wizard.addFiles({"a.bin"});
     if (fault == QLatin1String("unreadable")) {
         // Listed as a file, and a named pipe by the time the run reads it.
-        QFile::remove(drives.root('c') + "/src/a.bin");
-        QVERIFY(::mkfifo(qPrintable(drives.root('c') + "/src/a.bin"), 0600) == 0);
+        QFile::remove(test::QtPath(drives.root('c')) + "/src/a.bin");
+        QVERIFY(::mkfifo(qPrintable(test::QtPath(drives.root('c')) + "/src/a.bin"), 0600) == 0);
     }
     wizard.click(ui.cmdNext);
     ui.dirBackupDirectories->setPath("c:\\out");
@@ -145,9 +145,9 @@ void FrmMainErrorsTest::errorsEndTheRunClearly() {
     const QStringList after = entries(out);
     undo();
 
-    QCOMPARE(wizard.messages.titles(), QStringList{"Error"});
-    QCOMPARE(wizard.messages.shown[0].prompt, description);
-    QCOMPARE(wizard.messages.shown[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(test::Titles(wizard.messages), QStringList{"Error"});
+    QCOMPARE(QString::fromStdString(wizard.messages.shown()[0].prompt), description);
+    QCOMPARE(wizard.messages.shown()[0].icon, MessageIcon::Exclamation);
     QVERIFY2(QString::fromStdString(ui.txtStatus->Text()).endsWith("Error: " + description + "\n"),
              qPrintable(QString::fromStdString(ui.txtStatus->Text()).right(200)));
     QCOMPARE(after, before);
@@ -156,7 +156,7 @@ void FrmMainErrorsTest::errorsEndTheRunClearly() {
 
     // No backup was taken, so Exit still asks; No keeps the window.
     wizard.click(ui.cmdExit);
-    QCOMPARE(wizard.messages.titles(), (QStringList{"Error", "Really exit?"}));
+    QCOMPARE(test::Titles(wizard.messages), (QStringList{"Error", "Really exit?"}));
     QCOMPARE(wizard.endings, 0);
 }
 

@@ -111,14 +111,15 @@ void FrmMainKeyboardTest::keyboardAloneWalksTheWholeWizard() {
 
     press(Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(wizard->module().BackupTaken);
-    QCOMPARE(wizard.messages.titles(), QStringList{"Archiving complete"});
-    QCOMPARE(readAll(drives.root('c') + "/out/backup.bup"), QByteArray("\x5E\xD4\x5E\xC0"));
+    QCOMPARE(test::Titles(wizard.messages), QStringList{"Archiving complete"});
+    QCOMPARE(readAll(test::QtPath(drives.root('c')) + "/out/backup.bup"),
+             QByteArray("\x5E\xD4\x5E\xC0"));
 
     QCOMPARE(wizard.endings, 0);
     press(Qt::Key_E, Qt::AltModifier);
     QTRY_COMPARE(wizard.endings, 1);
     QCOMPARE(wizard.endStatus, 0);
-    QCOMPARE(wizard.messages.titles(), QStringList{"Archiving complete"});  // no question
+    QCOMPARE(test::Titles(wizard.messages), QStringList{"Archiving complete"});  // no question
 }
 
 // A folder of one file: Tab marks its row on entry, where the arrows cannot
@@ -144,7 +145,7 @@ void FrmMainKeyboardTest::listEnteredByKeyboardSelectsItsMarkedRow() {
 // so nothing asks to exit and the run completes.
 void FrmMainKeyboardTest::keysPressedDuringARunChangeNothing() {
     TempDrives drives;
-    drives.write('c', "big.bin", QByteArray(2 * 1024 * 1024, 'x') + QByteArray(3000, 'y'));
+    drives.write('c', "big.bin", std::string(2 * 1024 * 1024, 'x') + std::string(3000, 'y'));
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
@@ -169,10 +170,11 @@ void FrmMainKeyboardTest::keysPressedDuringARunChangeNothing() {
 
     QCOMPARE(focusDuringRun, QStringList{"(run started)"} + QStringList(4, "txtStatus"));
     QVERIFY(wizard->module().BackupTaken);
-    QCOMPARE(wizard.messages.titles(), QStringList{"Archiving complete"});
+    QCOMPARE(test::Titles(wizard.messages), QStringList{"Archiving complete"});
     QCOMPARE(wizard.endings, 0);
     QVERIFY(wizard->isVisible());
-    QCOMPARE(readAll(drives.root('c') + "/backup.bup").size(), (2 * 1024 * 1024 + 3000) / 8);
+    QCOMPARE(readAll(test::QtPath(drives.root('c')) + "/backup.bup").size(),
+             (2 * 1024 * 1024 + 3000) / 8);
 }
 
 // The list's limit of files, all added at once: the run completes, the pane
@@ -181,7 +183,7 @@ void FrmMainKeyboardTest::keysPressedDuringARunChangeNothing() {
 void FrmMainKeyboardTest::runOfTheMostFilesEndsShowingTheSummary() {
     constexpr int kFiles = 32767;
     TempDrives drives;
-    const QString folder = drives.root('c') + "/notes";
+    const QString folder = test::QtPath(drives.root('c')) + "/notes";
     QDir().mkpath(folder);
     for (int i = 0; i < kFiles; ++i) {
         QFile file(folder + QStringLiteral("/n%1.txt").arg(i, 5, 10, QLatin1Char('0')));

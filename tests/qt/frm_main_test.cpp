@@ -522,8 +522,8 @@ void FrmMainTest::defaultButtonDiffersFromFocusedButton() {
 // program then ends with the status the signal would have given it.
 void FrmMainTest::signalDuringRunCleansUpAndEnds() {
     TempDrives drives;
-    drives.write('c', "big.bin", QByteArray(3 * 1024 * 1024, 'x') + QByteArray(3000, 'y'));
-    drives.write('c', "second.bin", QByteArray(4096, 'z'));
+    drives.write('c', "big.bin", std::string(3 * 1024 * 1024, 'x') + std::string(3000, 'y'));
+    drives.write('c', "second.bin", std::string(4096, 'z'));
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     wizard.click(wizard.ui.cmdNext);
@@ -535,9 +535,9 @@ void FrmMainTest::signalDuringRunCleansUpAndEnds() {
 
     QCOMPARE(wizard.endings, 1);
     QCOMPARE(wizard.endStatus, 128 + SIGTERM);
-    QVERIFY(wizard.messages.titles().isEmpty());
+    QVERIFY(test::Titles(wizard.messages).isEmpty());
     QVERIFY(!wizard->module().BackupTaken);
-    QVERIFY(QDir(drives.root('c')).entryList(QDir::Files, QDir::Name) ==
+    QVERIFY(QDir(test::QtPath(drives.root('c'))).entryList(QDir::Files, QDir::Name) ==
             (QStringList{"big.bin", "second.bin"}));
     QVERIFY(wizard.ui.txtStatus->Text().ends_with(
         "Error: the run was stopped by SIGTERM, so no backup file was written.\n"));
@@ -611,7 +611,7 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
 void FrmMainTest::boxBeforeTheWindowIsShownIsCentredOnTheScreen() {
     TempDrives drives;
     drives.write('d', "d.txt", "d");
-    QVERIFY(QDir(drives.root('c')).removeRecursively());
+    QVERIFY(QDir(test::QtPath(drives.root('c'))).removeRecursively());
     BoxMessageService boxes;
     QStringList prompts;
     QList<QRect> places;

@@ -1,95 +1,37 @@
-// Shared pieces of the window tests: a drive table on temporary folders,
-// message boxes answered from a script, and clicks on list entries.
+// Shared pieces of the Qt window's tests: the form suite's drive table on
+// temporary folders and scripted answers, and clicks on list entries.
 #pragma once
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/drives.h"
-#include "window/qt/message_service.h"
+#include "tests/form/temp_drives.h"
+#include "tests/qt/scripted_boxes.h"
 
 namespace stowbin::window::qt::test {
 
-// Drives c and d on temporary folders; e names a root that does not exist.
-class TempDrives {
-public:
-    TempDrives() : m_missing(m_base.path() + QStringLiteral("/no-medium")) {
-        QDir(m_base.path()).mkdir(QStringLiteral("c"));
-        QDir(m_base.path()).mkdir(QStringLiteral("d"));
-    }
+using window::test::ReadAll;
+using window::test::ScriptedAnswers;
+using window::test::ScriptedBoxes;
+using window::test::ShownBox;
+using window::test::TempDrives;
 
-    QString root(char letter) const {
-        if (letter == 'e') return m_missing;
-        return m_base.path() + QLatin1Char('/') + QLatin1Char(letter);
-    }
+// A path of the file system as Qt takes it.
+inline QString QtPath(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
 
-    platform::DriveTable table() const { return table({'c', 'd', 'e'}); }
-    platform::DriveTable table(std::initializer_list<char> letters) const {
-        std::vector<platform::Drive> drives;
-        for (char letter : letters) drives.push_back({letter, root(letter).toStdString()});
-        return platform::DriveTable(std::move(drives));
-    }
-
-    // Writes a file below a drive's root, making its folders.
-    QString write(char letter, const QString& relative, const QByteArray& bytes) const {
-        const QString path = root(letter) + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-        file.write(bytes);
-        return path;
-    }
-    void mkdir(char letter, const QString& relative) const {
-        QDir().mkpath(root(letter) + QLatin1Char('/') + relative);
-    }
-
-private:
-    QTemporaryDir m_base;
-    QString m_missing;
-};
-
-struct ShownMessage {
-    QString prompt;
-    QString title;
-    MessageIcon icon;
-    form::MessageButtons buttons;
-};
-
-// Answers each box with the next scripted answer; a Yes/No box with no
-// answer left gets No, so that an unexpected question never ends anything.
-class ScriptedMessages : public MessageService {
-public:
-    void setNextAnswer(form::MessageAnswer answer) { m_answers.push_back(answer); }
-
-    form::MessageAnswer show(QWidget*, const QString& prompt, const QString& title,
-                             MessageIcon icon, form::MessageButtons buttons) override {
-        shown.push_back({prompt, title, icon, buttons});
-        if (buttons == form::MessageButtons::Ok) return form::MessageAnswer::Ok;
-        if (m_answers.empty()) return form::MessageAnswer::No;
-        const form::MessageAnswer answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    }
-
-    QStringList titles() const {
-        QStringList result;
-        for (const ShownMessage& message : shown) result << message.title;
-        return result;
-    }
-
-    std::vector<ShownMessage> shown;
-
-private:
-    std::deque<form::MessageAnswer> m_answers;
-};
+// The titles of the boxes shown, in order.
+inline QStringList Titles(const ScriptedAnswers& answers) {
+    QStringList titles;
+    for (const ShownBox& box : answers.shown()) titles << QString::fromStdString(box.title);
+    return titles;
+}
 
 // Every window a test opened, message boxes included, is gone: a test's
 // cleanup() checks it.
@@ -145,7 +87,7 @@ class Wizard {
 public:
     explicit Wizard(const TempDrives& drives) : Wizard(drives.table()) {}
     explicit Wizard(platform::DriveTable table)
-        : window(std::make_unique<frmMain>(std::move(table), messages)), ui(window->controls()) {
+        : window(std::make_unique<frmMain>(std::move(table), boxes)), ui(window->controls()) {
         window->setEndProgram([this](int status) {
             ++endings;
             endStatus = status;
@@ -179,7 +121,8 @@ public:
         return result;
     }
 
-    ScriptedMessages messages;
+    ScriptedAnswers messages;
+    ScriptedBoxes boxes{messages};
     int endings = 0;
     int endStatus = -1;  // the status of the last ending
     std::unique_ptr<frmMain> window;
