@@ -1,7 +1,9 @@
 // What only the Qt window has: its widgets' names, the faces its captions
 // are drawn in, its pictures, accessible names, focus ring and palette, the
-// real QMessageBox, and a signal during a run. The behaviour it shares with
-// the Win32 window is the form suite's.
+// real QMessageBox, a signal during a run, keys sent to the window itself,
+// and the form's exact comparison of listed paths, which only this window
+// lets a test ask. The behaviour it shares with the Win32 window is the
+// form suite's.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -180,6 +182,8 @@ private slots:
     void boxBeforeTheWindowIsShownIsCentredOnTheScreen();
 
     void enterNeverChangesListOnceRunStarted();
+    void isFileListedComparesExactly_data();
+    void isFileListedComparesExactly();
 };
 
 void FrmMainTest::cleanup() {
@@ -666,6 +670,33 @@ void FrmMainTest::enterNeverChangesListOnceRunStarted() {
         QTest::keyClick(target, Qt::Key_A, Qt::AltModifier);
     }
     QCOMPARE(wizard.listed(), QStringList{"c:\\a.txt"});
+}
+
+void FrmMainTest::isFileListedComparesExactly_data() {
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("same") << "c:\\data\\a.txt" << true;
+    QTest::newRow("other case") << "c:\\Data\\a.txt" << false;
+    QTest::newRow("trailing blank") << "c:\\data\\a.txt " << false;
+    QTest::newRow("prefix") << "c:\\data\\a.tx" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// The form's comparison of listed paths, which only the Qt window lets a
+// test ask.
+void FrmMainTest::isFileListedComparesExactly() {
+    QFETCH(QString, probe);
+    QFETCH(bool, listed);
+    TempDrives drives;
+    drives.write('c', "data/a.txt", "1");
+    drives.write('c', "data/b.txt", "2");
+    Wizard wizard(drives);
+    QVERIFY(!wizard->IsFileListed(probe.toStdString()));
+    QVERIFY(wizard.show());
+    wizard.click(wizard.ui.cmdNext);
+    test::doubleClickRow(wizard.ui.dirDirectories, test::rowOf(wizard.ui.dirDirectories, "data"));
+    wizard.addFiles({"b.txt", "a.txt"});
+    QCOMPARE(wizard->IsFileListed(probe.toStdString()), listed);
 }
 
 QTEST_MAIN(FrmMainTest)
