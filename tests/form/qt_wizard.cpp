@@ -139,11 +139,13 @@ Place Wizard::place(const std::string& control) const {
     return {widget->parentWidget()->objectName().toStdString(), box.x(), box.y(), box.width(),
             box.height()};
 }
+// What a control draws: a button its caption, "&" marking the access key as
+// in the form's; a label its caption with each "&&" made one "&", so one
+// that draws anything else reads as what it draws.
 std::string Wizard::captionOf(const std::string& control) const {
     QWidget* widget = m_toolkit->named(control);
-    if (auto* button = qobject_cast<CommandButton*>(widget)) return button->Caption();
+    if (auto* button = qobject_cast<CommandButton*>(widget)) return button->text().toStdString();
     if (auto* label = qobject_cast<Label*>(widget)) {
-        // What a label draws is its caption with each "&&" made one "&".
         if (label->text() != LabelDisplayText(label->Caption()))
             return "(drawn as " + label->text().toStdString() + ")";
         return label->Caption();
