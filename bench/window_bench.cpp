@@ -31,14 +31,14 @@
 
 #include "platform/drives.h"
 #include "window/qt/frm_main.h"
-#include "window/qt/message_service.h"
+#include "window/qt/message_boxes.h"
 
 namespace {
 
 using namespace stowbin;
 
 // Every message box is closed at once with its first button.
-class ClosingMessages : public window::qt::MessageService {
+class ClosingMessages : public window::qt::MessageBoxes {
 public:
     window::form::MessageAnswer show(QWidget*, const QString&, const QString& title, MessageIcon,
                                      window::form::MessageButtons buttons) override {

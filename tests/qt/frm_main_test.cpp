@@ -558,7 +558,7 @@ void FrmMainTest::realMessageBoxAnswersExitGuard() {
     QFETCH(bool, pressYes);
     QFETCH(int, endings);
     TempDrives drives;
-    BoxMessageService boxes;
+    SystemMessageBoxes boxes;
     frmMain window(drives.table(), boxes);
     int ended = 0;
     window.setEndProgram([&ended](int) { ++ended; });
@@ -616,7 +616,7 @@ void FrmMainTest::boxBeforeTheWindowIsShownIsCentredOnTheScreen() {
     TempDrives drives;
     drives.write('d', "d.txt", "d");
     QVERIFY(QDir(test::QtPath(drives.root('c'))).removeRecursively());
-    BoxMessageService boxes;
+    SystemMessageBoxes boxes;
     QStringList prompts;
     QList<QRect> places;
     const auto answer = [&](QMessageBox* box) {

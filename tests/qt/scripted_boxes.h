@@ -4,11 +4,11 @@
 #include <QString>
 
 #include "tests/form/scripted_answers.h"
-#include "window/qt/message_service.h"
+#include "window/qt/message_boxes.h"
 
 namespace stowbin::window::test {
 
-class ScriptedBoxes : public qt::MessageService {
+class ScriptedBoxes : public qt::MessageBoxes {
 public:
     explicit ScriptedBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
     form::MessageAnswer show(QWidget*, const QString& prompt, const QString& title,

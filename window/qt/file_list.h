@@ -10,7 +10,7 @@
 #include "platform/drives.h"
 #include "window/form/controls.h"
 #include "window/form/folder_chain.h"
-#include "window/qt/qt_control.h"
+#include "window/qt/control.h"
 
 namespace stowbin::window::qt {
 

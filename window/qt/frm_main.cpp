@@ -9,7 +9,7 @@
 
 namespace stowbin::window::qt {
 
-frmMain::frmMain(platform::DriveTable drives, MessageService& messages, QWidget* parent)
+frmMain::frmMain(platform::DriveTable drives, MessageBoxes& messages, QWidget* parent)
     : QWidget(parent),
       m_drives(std::move(drives)),
       m_messages(messages),

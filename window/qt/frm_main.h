@@ -12,14 +12,14 @@
 #include "platform/drives.h"
 #include "window/form/frm_main_form.h"
 #include "window/qt/frm_main_ui.h"
-#include "window/qt/message_service.h"
+#include "window/qt/message_boxes.h"
 
 namespace stowbin::window::qt {
 
 class frmMain : public QWidget, private form::FormWindow {
     Q_OBJECT
 public:
-    frmMain(platform::DriveTable drives, MessageService& messages, QWidget* parent = nullptr);
+    frmMain(platform::DriveTable drives, MessageBoxes& messages, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // Ending the program at once with an exit status: by default the process
@@ -61,7 +61,7 @@ private:
 
     const platform::DriveTable m_drives;
     FrmMainUi ui{};
-    MessageService& m_messages;
+    MessageBoxes& m_messages;
     form::FrmMainForm m_form;
     bool m_shownOnce = false;
     QTimer m_startMessage;  // the start's message, once the window is up

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "window/form/controls.h"
-#include "window/qt/qt_control.h"
+#include "window/qt/control.h"
 
 namespace stowbin::window::qt {
 

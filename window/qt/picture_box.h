@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "window/form/controls.h"
-#include "window/qt/qt_control.h"
+#include "window/qt/control.h"
 
 namespace stowbin::window::qt {
 

@@ -11,7 +11,7 @@
 
 #include "window/form/controls.h"
 #include "window/form/sorted_entries.h"
-#include "window/qt/qt_control.h"
+#include "window/qt/control.h"
 
 namespace stowbin::window::qt {
 

@@ -13,7 +13,7 @@
 
 #include "window/form/controls.h"
 #include "window/form/pane_backlog.h"
-#include "window/qt/qt_control.h"
+#include "window/qt/control.h"
 
 namespace stowbin::window::qt {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "window/form/controls.h"
-#include "window/qt/qt_control.h"
+#include "window/qt/control.h"
 
 namespace stowbin::window::qt {
 

@@ -1,4 +1,4 @@
-#include "window/qt/message_service.h"
+#include "window/qt/message_boxes.h"
 
 #include <QMessageBox>
 #include <QScreen>
@@ -27,9 +27,9 @@ protected:
 
 }  // namespace
 
-form::MessageAnswer BoxMessageService::show(QWidget* parent, const QString& prompt,
-                                            const QString& title, MessageIcon icon,
-                                            form::MessageButtons buttons) {
+form::MessageAnswer SystemMessageBoxes::show(QWidget* parent, const QString& prompt,
+                                             const QString& title, MessageIcon icon,
+                                             form::MessageButtons buttons) {
     QString text = prompt;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

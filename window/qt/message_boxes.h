@@ -11,9 +11,9 @@ class QWidget;
 
 namespace stowbin::window::qt {
 
-class MessageService {
+class MessageBoxes {
 public:
-    virtual ~MessageService() = default;
+    virtual ~MessageBoxes() = default;
     // Shows a modal box and returns the button pressed. With Yes and No,
     // Yes is the default button.
     virtual form::MessageAnswer show(QWidget* parent, const QString& prompt, const QString& title,
@@ -23,7 +23,7 @@ public:
 // The real boxes: QMessageBox with the exclamation or information icon. A
 // carriage return in the prompt is shown as a line break. The box is drawn
 // in the font of the parent's window.
-class BoxMessageService : public MessageService {
+class SystemMessageBoxes : public MessageBoxes {
 public:
     form::MessageAnswer show(QWidget* parent, const QString& prompt, const QString& title,
                              MessageIcon icon, form::MessageButtons buttons) override;
