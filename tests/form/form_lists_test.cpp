@@ -400,6 +400,8 @@ TEST(FormFileList, NothingSelectedChangesNothing) {
     EXPECT_TRUE(wizard.listed().empty());
     wizard.click(Button::Remove);
     EXPECT_TRUE(wizard.listed().empty());
+    wizard.doubleClickListedCorner();
+    EXPECT_TRUE(wizard.listed().empty());
     AddFiles(wizard, {"a.txt"});
     wizard.deselectListed();
     wizard.click(Button::Remove);

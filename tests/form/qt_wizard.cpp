@@ -274,6 +274,9 @@ void Wizard::clickListed(int row, Held held) {
 void Wizard::doubleClickListed(int row) {
     doubleClickRow(m_toolkit->ui.lstFiles, row);
 }
+void Wizard::doubleClickListedCorner() {
+    QTest::mouseDClick(m_toolkit->ui.lstFiles->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+}
 void Wizard::deselectListed() {
     m_toolkit->ui.lstFiles->clearSelection();
 }

@@ -358,6 +358,16 @@ void Wizard::doubleClickListed(int row) {
     MouseOnRow(m_toolkit->window.controls().lstFiles->handle(), row, 0, true);
     m_toolkit->settle();
 }
+void Wizard::doubleClickListedCorner() {
+    const HWND list = m_toolkit->window.controls().lstFiles->handle();
+    const LPARAM at = MAKELPARAM(5, 5);
+    SetFocus(list);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    m_toolkit->settle();
+}
 void Wizard::deselectListed() {
     SendMessageW(m_toolkit->window.controls().lstFiles->handle(), LB_SETSEL, FALSE, -1);
     m_toolkit->settle();

@@ -98,6 +98,9 @@ public:
     void selectListed(const std::vector<int>& rows);
     void clickListed(int row, Held held);
     void doubleClickListed(int row);
+    // A double click near the list's top left corner, on no entry when the
+    // list is empty.
+    void doubleClickListedCorner();
     void deselectListed();
     // Entries put in the list as they are, past the form, to fill it.
     void fillListed(const std::vector<std::string>& entries);
