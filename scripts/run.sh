@@ -8,7 +8,7 @@ bash scripts/setup.sh run
 cmake --preset release -DSTOWBIN_BUILD_TESTS=OFF -DSTOWBIN_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset release -j "$(nproc)"
 
-window=build/release/window/stowbin
+window=build/release/window/qt/stowbin
 if [ ! -x "$window" ]; then
     exec build/release/cli/stowbin-cli --help
 fi
@@ -17,7 +17,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 There is no display to open the window on. Either run this from a desktop
 session, or start the window on a virtual display:
 
-    xvfb-run -a build/release/window/stowbin
+    xvfb-run -a build/release/window/qt/stowbin
 
 The console host needs no display:
 

@@ -12,7 +12,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 window=${1:-}
 if [ -z "$window" ]; then
-    window=$(ls -t "$here"/../../build/*/window/stowbin 2>/dev/null | head -n 1 || true)
+    window=$(ls -t "$here"/../../build/*/window/qt/stowbin 2>/dev/null | head -n 1 || true)
 fi
 if [ -z "$window" ] || [ ! -x "$window" ]; then
     echo "no stowbin window found; build it first or pass its path" >&2
