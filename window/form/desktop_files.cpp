@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "platform/arguments.h"
 #include "platform/folder_listing.h"
@@ -55,6 +56,22 @@ private:
 
 constexpr std::size_t kNamesShown = 10;
 
+constexpr std::string_view kOptionsEnd = "--";
+
+constexpr std::string_view kUsage =
+    "usage: stowbin [--] [FILE...]\n"
+    "       stowbin --help | --version\n"
+    "\n"
+    "The backup wizard: packs files, in the order listed, into one archive as a\n"
+    "Huffman-coded bit stream. The FILEs given are added to the list of files\n"
+    "to back up as the window opens.\n"
+    "\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the program's version\n"
+    "  --             end the options: every argument after it is a FILE\n";
+
+constexpr std::string_view kVersion = "stowbin " STOWBIN_VERSION "\n";
+
 }  // namespace
 
 bool ForEachFileUnder(const std::vector<std::string>& nativePaths,
@@ -64,10 +81,40 @@ bool ForEachFileUnder(const std::vector<std::string>& nativePaths,
                        [&walk](const std::string& native) { return walk.visit(native); });
 }
 
+int OptionsEnd(int argc, const char* const* argv) {
+    int i = std::min(argc, 1);  // past the program's name
+    while (i < argc && argv[i] != kOptionsEnd) ++i;
+    return i;
+}
+
+StartRequest StartRequestOf(int argc, const char* const* argv) {
+    const int optionsEnd = OptionsEnd(argc, argv);
+    for (int i = 1; i < optionsEnd; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") return StartRequest::Help;
+        if (argument == "--version" || argument == "-V") return StartRequest::Version;
+    }
+    return StartRequest::Files;
+}
+
+std::string_view StartUsageText() {
+    return kUsage;
+}
+
+std::string_view StartVersionText() {
+    return kVersion;
+}
+
+std::vector<std::string> FilesAmongArguments(std::vector<std::string> arguments) {
+    const auto end = std::find(arguments.begin(), arguments.end(), kOptionsEnd);
+    if (end != arguments.end()) arguments.erase(end);
+    return arguments;
+}
+
 std::vector<std::string> FilesNamedAtStart(int argc, char** argv) {
-    std::vector<std::string> files = platform::CommandLineArguments(argc, argv);
-    if (!files.empty()) files.erase(files.begin());
-    return files;
+    std::vector<std::string> arguments = platform::CommandLineArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    return FilesAmongArguments(std::move(arguments));
 }
 
 std::string SkippedStartFilesMessage(const std::vector<std::string>& names) {

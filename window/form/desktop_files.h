@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stowbin::window::form {
@@ -17,10 +18,29 @@ namespace stowbin::window::form {
 bool ForEachFileUnder(const std::vector<std::string>& nativePaths,
                       const std::function<bool(const std::string& nativePath)>& add);
 
-// The files named at start ("Open with", "Send To"): the arguments after
-// the program's own name, as the system's bytes, so that a name that is not
-// text still reaches its own file. On a toolkit that takes options of its
-// own, argv is what it left.
+// What the window's command line asks for. Before the first "--", "--help"
+// or "-h" asks for the usage and "--version" or "-V" for the version,
+// whichever comes first; every other argument names a file to back up.
+// Reads argv as main received it and allocates nothing, so that it is
+// answered before the toolkit sets itself up, and needs no display.
+enum class StartRequest { Files, Help, Version };
+StartRequest StartRequestOf(int argc, const char* const* argv);
+
+// Where the options end: the index in argv of the first "--", or argc.
+int OptionsEnd(int argc, const char* const* argv);
+
+// The usage and the version line that the two requests print.
+std::string_view StartUsageText();
+std::string_view StartVersionText();
+
+// The files among the arguments after the program's name: all of them but
+// the first "--", which only ends the options.
+std::vector<std::string> FilesAmongArguments(std::vector<std::string> arguments);
+
+// The files named at start ("Open with", "Send To"): the files among the
+// arguments, as the system's bytes, so that a name that is not text still
+// reaches its own file. On a toolkit that takes options of its own, argv is
+// what it left.
 std::vector<std::string> FilesNamedAtStart(int argc, char** argv);
 
 // The message naming the files given at start that were not added, or the
