@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CPack builds a Debian package with the libraries it needs as dependencies;
-# unpacked with dpkg -x, it holds every file in its place and its
+# CPack builds a Debian package, from the Release build with the
+# distribution's flags, with the libraries it needs as dependencies; unpacked
+# with dpkg -x, it holds every file in its place, hardened, and its
 # stowbin-cli works.
 . "$(dirname "$0")/lib.sh"
 need dpkg dpkg-deb
@@ -23,13 +24,15 @@ fi
 
 root=$scratch/root
 check "dpkg -x unpacks it" dpkg -x "$deb" "$root"
-check "it holds exactly the expected files under /usr" same_files "$root/usr"
+check "it holds exactly the expected files under /usr" same_files "$root/usr" package
 check "nothing lies outside /usr" test "$(ls -A "$root")" = usr
 check "the unpacked stowbin-cli archives abracadabra to 5E D4 5E C0" \
     archives_abracadabra "$root/usr/bin/stowbin-cli"
 check "the loader finds every library of stowbin-cli" libraries_found "$root/usr/bin/stowbin-cli"
+check "stowbin-cli is hardened as dpkg-buildflags asks" hardened "$root/usr/bin/stowbin-cli"
 if [ "$STOWBIN_WINDOW" = 1 ]; then
     check "the loader finds every library of stowbin" libraries_found "$root/usr/bin/stowbin"
+    check "stowbin is hardened as dpkg-buildflags asks" hardened "$root/usr/bin/stowbin"
 fi
 check "the changelog's version is the package's" \
     test "$(zcat "$root/usr/share/doc/stowbin/changelog.gz" | sed -n '1s/^stowbin (\([^)]*\)).*/\1/p')" = "$STOWBIN_VERSION"

@@ -4,6 +4,7 @@
 # The tests get their paths from the environment CTest sets:
 #   STOWBIN_SOURCE_DIR, STOWBIN_BUILD_DIR   the trees
 #   STOWBIN_WINDOW                          1 when the window is built
+#   STOWBIN_PACKAGE_BUILD_DIR               the Release tree the package is made of
 #   STOWBIN_VERSION                         the project's version
 #   STOWBIN_BINDIR, STOWBIN_DATADIR, STOWBIN_MANDIR, STOWBIN_DATAROOTDIR
 #                                           GNUInstallDirs' relative folders
@@ -46,9 +47,13 @@ need() {
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/stowbin-install-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# The files an install must hold, relative to its prefix, sorted.
+# expected_files [package]: the files an install must hold, relative to its
+# prefix, sorted; the package holds lintian's overrides too.
 expected_files() {
     {
+        if [ "${1:-}" = package ] && [ "$STOWBIN_WINDOW" = 1 ]; then
+            echo "$STOWBIN_DATAROOTDIR/lintian/overrides/stowbin"
+        fi
         echo "$STOWBIN_BINDIR/stowbin-cli"
         echo "$STOWBIN_MANDIR/man1/stowbin-cli.1.gz"
         echo "$STOWBIN_DATAROOTDIR/doc/stowbin/copyright"
@@ -66,12 +71,12 @@ expected_files() {
     } | LC_ALL=C sort
 }
 
-# same_files ROOT: ROOT holds exactly the expected files, as regular files
-# (the differences are printed).
+# same_files ROOT [package]: ROOT holds exactly the expected files, as
+# regular files (the differences are printed).
 same_files() {
     local root=$1
     (cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort >"$scratch/found"
-    expected_files >"$scratch/expected"
+    expected_files "${2:-}" >"$scratch/expected"
     diff "$scratch/expected" "$scratch/found"
 }
 
@@ -133,13 +138,26 @@ libraries_found() {
     ! grep -q 'not found' <<<"$out" || { echo "$out"; return 1; }
 }
 
-# build_deb OUT: builds the Debian package of the build tree into OUT and
-# prints its path.
+# hardened FILE: FILE was linked with -z relro and -z now and calls the
+# stack protector (what dpkg-buildflags' hardening gives; fortification
+# shows only where a call has a size to check, so lintian judges it).
+hardened() {
+    command -v readelf >/dev/null || return 0
+    local file=$1 ok=0
+    readelf -lW "$file" | grep -q GNU_RELRO || { echo "$file has no read-only relocations"; ok=1; }
+    readelf -dW "$file" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).* NOW' ||
+        { echo "$file binds lazily"; ok=1; }
+    readelf -sW --dyn-syms "$file" | grep -q __stack_chk_fail || { echo "$file has no stack protector"; ok=1; }
+    return $ok
+}
+
+# build_deb OUT: builds the Debian package of the package build tree into OUT
+# and prints its path.
 build_deb() {
     local out=$1
     need cpack dpkg-deb dpkg-shlibdeps
     mkdir -p "$out"
-    if ! cpack --config "$STOWBIN_BUILD_DIR/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
+    if ! cpack --config "$STOWBIN_PACKAGE_BUILD_DIR/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1; then
         cat "$out/cpack.log" >&2
         return 1
     fi
