@@ -15,6 +15,18 @@ check "the description says nothing can be restored" grep -q 'nothing can ever b
 check "it has an OARS content rating" grep -Eq '<content_rating type="oars-1\.[01]"' "$info"
 check "it has exactly one release" test "$(grep -c '<release ' "$info")" = 1
 check "the release is version $STOWBIN_VERSION" grep -q "<release version=\"$STOWBIN_VERSION\"" "$info"
+# The release, the changelog's top entry and the manual pages tell one story.
+changelog=$STOWBIN_SOURCE_DIR/packaging/debian/changelog
+changelog_version=$(sed -n '1s/^stowbin (\([^)]*\)).*/\1/p' "$changelog")
+changelog_date=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)" +%F)
+check "the release's version is the changelog's ($changelog_version)" \
+    grep -q "<release version=\"$changelog_version\"" "$info"
+check "the release's date is the changelog's ($changelog_date)" \
+    grep -Eq "<release [^>]*date=\"$changelog_date\"" "$info"
+for page in "$STOWBIN_SOURCE_DIR"/share/man/man1/*.1; do
+    check "$(basename "$page") is dated $changelog_date, version $changelog_version" \
+        grep -Eq "^\.TH [^ ]+ 1 $changelog_date \"Stowbin $changelog_version\"" "$page"
+done
 check "the metadata licence is CC0-1.0" grep -q '<metadata_license>CC0-1.0</metadata_license>' "$info"
 check "the project licence is MIT" grep -q '<project_license>MIT</project_license>' "$info"
 
