@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop entry passes desktop-file-validate and starts the window from
-# the menu under our icon, without a terminal.
+# the menu under our icon, without a terminal; installed, the MIME database
+# offers it for any file and for folders.
 . "$(dirname "$0")/lib.sh"
 need desktop-file-validate
 
@@ -19,4 +20,32 @@ check "Categories hold Qt;Utility;Archiving;" grep -q '^Categories=Qt;Utility;Ar
 check "Comment says nothing can be restored" grep -qi '^Comment=.*nothing can ever be restored' "$entry"
 check "the icon it names exists as SVG" \
     test -f "$STOWBIN_SOURCE_DIR/share/icons/hicolor/scalable/apps/$(key Icon).svg"
+check "MimeType names application/octet-stream, text/plain and inode/directory" \
+    grep -Eq '^MimeType=(.*;)?application/octet-stream;(.*;)?text/plain;(.*;)?inode/directory;' "$entry"
+
+if [ "$STOWBIN_WINDOW" = 1 ] && command -v update-desktop-database >/dev/null && command -v cmake >/dev/null; then
+    prefix=$scratch/prefix
+    check "cmake --install succeeds" cmake --install "$STOWBIN_BUILD_DIR" --prefix "$prefix" >"$scratch/install.log"
+    apps=$prefix/$STOWBIN_DATADIR/applications
+    check "the installed entry is valid" desktop-file-validate "$apps/$app_id.desktop"
+    check "update-desktop-database reads it" update-desktop-database "$apps"
+    for type in application/octet-stream text/plain inode/directory; do
+        check "mimeinfo.cache offers it for $type" \
+            grep -Eq "^$type=(.*;)?$app_id\.desktop;" "$apps/mimeinfo.cache"
+    done
+    if command -v gio >/dev/null; then
+        # GIO as a file manager asks it, over nothing but the install and the
+        # system's MIME types; TryExec must find the installed window.
+        offered() {
+            env -i PATH="$prefix/$STOWBIN_BINDIR:/usr/bin:/bin" HOME="$scratch" \
+                XDG_DATA_HOME="$scratch/none" XDG_CONFIG_HOME="$scratch/none" XDG_CONFIG_DIRS="$scratch/none" \
+                XDG_DATA_DIRS="$prefix/$STOWBIN_DATADIR:/usr/share" gio mime "$1" >"$scratch/gio" 2>&1
+            sed -n '/^Registered applications:/,/^[^\t]/p' "$scratch/gio" | grep -q "^\s$app_id\.desktop$" ||
+                { cat "$scratch/gio"; return 1; }
+        }
+        for type in application/octet-stream inode/directory text/x-csrc; do
+            check "gio mime offers it for $type" offered "$type"
+        done
+    fi
+fi
 finish
