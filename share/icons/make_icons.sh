@@ -2,20 +2,25 @@
 # Renders the PNG application icons from the scalable one, and the Windows
 # program's icon from the PNGs. Run it after changing
 # hicolor/scalable/apps/org.stowbin.Stowbin.svg and check the results in, so
-# that a build needs no SVG renderer. Needs rsvg-convert (librsvg2-bin) or,
-# failing that, ImageMagick's convert, and convert for the Windows icon.
+# that a build needs no SVG renderer. Needs rsvg-convert (librsvg2-bin) and
+# ImageMagick's convert for the Windows icon.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# ImageMagick draws this SVG wrong (a black background, the basket's body
+# missing), so nothing is rewritten without the real renderer.
+for tool in rsvg-convert convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "make_icons.sh: $tool not found; install librsvg2-bin and imagemagick (scripts/setup.sh test)" >&2
+        exit 1
+    fi
+done
 
 svg=hicolor/scalable/apps/org.stowbin.Stowbin.svg
 for size in 16 24 32 48 64 128 256; do
     out=hicolor/${size}x${size}/apps/org.stowbin.Stowbin.png
     mkdir -p "$(dirname "$out")"
-    if command -v rsvg-convert >/dev/null; then
-        rsvg-convert --width "$size" --height "$size" --output "$out" "$svg"
-    else
-        convert -background none -density 384 "$svg" -resize "${size}x${size}" "$out"
-    fi
+    rsvg-convert --width "$size" --height "$size" --output "$out" "$svg"
     echo "$out"
 done
 
