@@ -2,8 +2,8 @@
 # Installs the Debian packages Stowbin needs, if any is missing. Uses sudo
 # only when not running as root.
 #   setup.sh run   what building and running the programs needs
-#   setup.sh test  that, and every tool the tests use, the Windows cross
-#                  build and Wine included
+#   setup.sh test  that, and every tool the tests and the scripts of share/
+#                  use, the Windows cross build and Wine included
 set -euo pipefail
 
 run_packages=(
@@ -16,7 +16,11 @@ test_packages=(
     libgtest-dev googletest
     util-linux coreutils
     clang clang-tidy libclang-rt-14-dev cppcheck valgrind xfsprogs
-    desktop-file-utils appstream lintian dpkg-dev man-db
+    desktop-file-utils libglib2.0-bin appstream lintian dpkg-dev man-db
+    # The icon and screenshot scripts of share/: rsvg-convert, ImageMagick,
+    # the dark GTK look, and the window manager and X tools of the Windows
+    # screenshots.
+    librsvg2-bin imagemagick qt6-gtk-platformtheme xdotool openbox x11-utils
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis
 )
 
