@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "                   [--files-from LIST [--null]] [--] [FILE...]\n"
     "       stowbin-cli --verify ARCHIVE [--raw-log] [--quiet]\n"
     "                   [--files-from LIST [--null]] [--] [FILE...]\n"
-    "       stowbin-cli --help | --version\n"
+    "       stowbin-cli -h | --help | -V | --version\n"
     "\n"
     "Packs the FILEs, in the order given, into FOLDER/NAME (default: the home\n"
     "folder and backup.bup) as a bare Huffman-coded bit stream. The paths read\n"
@@ -29,8 +29,8 @@ constexpr const char* kUsage =
     "  --null             the paths in LIST end with a NUL byte, not a line end\n"
     "  --raw-log          write the log's carriage returns as they are\n"
     "  --quiet            no progress bar on standard error\n"
-    "  --version          show the program's version\n"
-    "  --help             show this text\n"
+    "  -V, --version      show the program's version\n"
+    "  -h, --help         show this text\n"
     "  --                 end the options: every argument after it is a FILE\n";
 
 // The options that take a value, and what that value names.
@@ -116,8 +116,8 @@ std::variant<CommandLine, EarlyExit> ParseCommandLine(const std::vector<std::str
 
     CommandLine line;
     CLI::App app;
-    app.set_help_flag("--help");
-    app.set_version_flag("--version", "stowbin-cli " STOWBIN_VERSION);
+    app.set_help_flag("-h,--help");
+    app.set_version_flag("-V,--version", "stowbin-cli " STOWBIN_VERSION);
     // Unknown options are reported below in our own words.
     app.allow_extras();
     app.add_flag("--null", line.nullSeparated);
@@ -139,7 +139,7 @@ std::variant<CommandLine, EarlyExit> ParseCommandLine(const std::vector<std::str
     auto& [destinations, names, lists, verifies] = given.values;
     if (line.nullSeparated && lists.empty()) return usageError("--null requires --files-from");
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty())
-        return usageError("unknown option " + extras.front());
+        return usageError("unknown option '" + extras.front() + "'");
 
     const auto& [dest, name, files, verify] = kValueOptions;
     if (!verifies.empty()) {
@@ -161,7 +161,7 @@ std::variant<CommandLine, EarlyExit> ParseCommandLine(const std::vector<std::str
 }
 
 std::string UsageErrorText(const std::string& problem) {
-    return "stowbin-cli: " + problem + "\n" + kUsage;
+    return "stowbin-cli: " + problem + "\nTry 'stowbin-cli --help' for more information.\n";
 }
 
 }  // namespace stowbin::cli

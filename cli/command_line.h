@@ -26,7 +26,7 @@ struct EarlyExit {
 };
 
 // Parses the arguments, argv[0] first. A usage error's text is one line
-// naming the problem, then the usage text.
+// naming the problem, then one saying where the usage is.
 std::variant<CommandLine, EarlyExit> ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of a usage error about `problem`.

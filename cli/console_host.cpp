@@ -1,6 +1,11 @@
 #include "cli/console_host.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/file_error.h"
+#include "platform/paths.h"
 
 namespace stowbin::cli {
 
@@ -9,9 +14,31 @@ namespace {
 constexpr auto kDrawInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kLogBufferSize = std::size_t{1} << 16;
 
+// The terminal's own width, else the one the shell exports, else the
+// classic one.
+std::size_t terminalColumns(const platform::ConsoleOutput& terminal) {
+    if (const int columns = terminal.columns(); columns > 0)
+        return static_cast<std::size_t>(columns);
+    if (const char* exported = std::getenv("COLUMNS")) {
+        const long columns = std::strtol(exported, nullptr, 10);
+        if (columns > 0) return static_cast<std::size_t>(columns);
+    }
+    return 80;
+}
+
+// Index and reverse index keep the column and scroll when they must, so
+// the row below the cursor exists before the cursor is saved; a saved
+// position is a place on the screen, which a scroll would move.
+constexpr std::string_view kMakeRowBelow = "\033D\033M";
+constexpr std::string_view kToRowBelow = "\0337\033D\r\033[K";
+constexpr std::string_view kBack = "\0338";
+constexpr std::string_view kClearRow = "\r\033[K";
+
 }  // namespace
 
-ConsoleHost::ConsoleHost(ConsoleOptions options) : m_options(std::move(options)) {}
+ConsoleHost::ConsoleHost(ConsoleOptions options)
+    : m_options(std::move(options)),
+      m_sharedTerminal(m_options.progressBar && m_out.sharesTerminalWith(m_err)) {}
 
 std::int16_t ConsoleHost::listCount() const {
     return static_cast<std::int16_t>(std::min<std::size_t>(m_options.files.size(), 32767));
@@ -40,12 +67,20 @@ void ConsoleHost::writeLog(std::string_view text) {
     if (m_log.size() >= kLogBufferSize) flushLog();
 }
 
+// On a terminal that shows the progress line too, the line makes way for
+// the log and comes back below it.
 void ConsoleHost::flushLog() {
+    if (m_log.empty()) return;
+    const bool redraw = m_sharedTerminal && m_progressAt != ProgressPlace::None;
+    if (redraw) clearProgress();
     m_out.write(m_log);
+    m_logAtLineStart = m_log.back() == '\n';
     m_log.clear();
+    if (redraw) drawProgress();
 }
 
 int ConsoleHost::finishLog() {
+    clearProgress();
     flushLog();
     return m_out.error();
 }
@@ -71,15 +106,39 @@ void ConsoleHost::setProgressCaption(std::string_view caption) {
     m_progressCaption = caption;
 }
 
-void ConsoleHost::showMessage(std::string_view prompt, std::string_view title, MessageIcon) {
+void ConsoleHost::showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) {
     clearProgress();
     flushLog();
     std::string message;
-    writeText(message, title);
-    message.push_back('\n');
-    writeText(message, prompt);
+    if (icon == MessageIcon::Exclamation) {
+        message = "stowbin-cli: ";
+        writeText(message, errorText(prompt));
+    } else {
+        writeText(message, title);
+        message.push_back('\n');
+        writeText(message, prompt);
+    }
     message.push_back('\n');
     m_err.write(message);
+}
+
+// A staging file that cannot be made for want of its folder, or of the
+// right to write in it, is the folder's fault: the user knows the folder
+// by the name typed, not by the file the run would have made in it.
+std::string ConsoleHost::errorText(std::string_view description) const {
+    const std::string staging =
+        "couldn't create '" + platform::FullPath(m_options.destinationFolder, m_options.fileName) +
+        "_tmp': ";
+    if (!description.starts_with(staging)) return std::string(description);
+    const std::string_view reason = description.substr(staging.size());
+    for (const int folderFault : {ENOENT, ENOTDIR, EACCES, EPERM, EROFS}) {
+        if (reason != platform::ErrorText(folderFault)) continue;
+        const std::string folder = m_options.destinationAsGiven.empty()
+                                       ? m_options.destinationFolder
+                                       : m_options.destinationAsGiven;
+        return "couldn't write to the destination folder '" + folder + "': " + std::string(reason);
+    }
+    return std::string(description);
 }
 
 void ConsoleHost::processEvents() {
@@ -87,19 +146,36 @@ void ConsoleHost::processEvents() {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastDraw < kDrawInterval) return;
     m_lastDraw = now;
+    flushLog();
     drawProgress();
 }
 
+// The line is cut to one column short of the width: a full row would wrap
+// on some terminals, and a wrapped piece stays behind when the row is
+// cleared.
 void ConsoleHost::drawProgress() {
-    flushLog();
-    m_err.write("\r\033[KCurrent file progress: " + m_progressCaption + " " + m_totalCaption);
-    m_progressShown = true;
+    std::string line = "Current file progress: " + m_progressCaption + " " + m_totalCaption;
+    line.resize(std::min(line.size(), terminalColumns(m_err) - 1));
+    const ProgressPlace place =
+        m_sharedTerminal && !m_logAtLineStart ? ProgressPlace::BelowLog : ProgressPlace::OwnRow;
+    if (m_progressAt != place) clearProgress();
+    std::string text;
+    if (place == ProgressPlace::BelowLog) {
+        if (m_progressAt == ProgressPlace::None) text = kMakeRowBelow;
+        text.append(kToRowBelow).append(line).append(kBack);
+    } else {
+        text.append(kClearRow).append(line);
+    }
+    m_err.write(text);
+    m_progressAt = place;
 }
 
 void ConsoleHost::clearProgress() {
-    if (!m_progressShown) return;
-    m_err.write("\r\033[K");
-    m_progressShown = false;
+    if (m_progressAt == ProgressPlace::None) return;
+    std::string text(m_progressAt == ProgressPlace::BelowLog ? kToRowBelow : kClearRow);
+    if (m_progressAt == ProgressPlace::BelowLog) text.append(kBack);
+    m_err.write(text);
+    m_progressAt = ProgressPlace::None;
 }
 
 }  // namespace stowbin::cli

@@ -12,7 +12,8 @@
 namespace stowbin::cli {
 
 struct ConsoleOptions {
-    std::string destinationFolder;  // platform path
+    std::string destinationFolder;   // platform path
+    std::string destinationAsGiven;  // as the user typed it, for messages
     std::string fileName = "backup.bup";
     std::vector<std::string> files;  // platform paths, in the order given
     bool rawLog = false;             // keep CRs instead of writing them as LFs
@@ -48,6 +49,11 @@ private:
     void writeText(std::string& to, std::string_view text) const;
     void drawProgress();
     void clearProgress();
+    std::string errorText(std::string_view description) const;
+
+    // Where the progress line stands: on a row of its own, or, while the
+    // log's last line on the same terminal is unfinished, on the row below.
+    enum class ProgressPlace { None, OwnRow, BelowLog };
 
     ConsoleOptions m_options;
     platform::ConsoleOutput m_out{platform::ConsoleOutput::Stream::Output};
@@ -55,7 +61,9 @@ private:
     std::string m_log;  // written when the pane is refreshed, or when it fills
     std::string m_totalCaption = "kB out of 0 kB";
     std::string m_progressCaption = "0";
-    bool m_progressShown = false;
+    ProgressPlace m_progressAt = ProgressPlace::None;
+    bool m_sharedTerminal = false;  // the log and the progress line show on one terminal
+    bool m_logAtLineStart = true;
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 

@@ -155,10 +155,12 @@ int main(int argc, char** argv) try {
     const auto folder = drives.toPlatform(*native);
     if (!folder) return usageError("no drive holds the destination folder");
     options.destinationFolder = *folder;
+    options.destinationAsGiven = destination.empty() ? *native : destination;
 
     stowbin::cli::ConsoleHost host(std::move(options));
     if (stowbin::WouldOverwriteListedFile(host, drives)) {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(stowbin::kOverwriteRefusal.size()),
+        std::fprintf(stderr, "stowbin-cli: %.*s\n",
+                     static_cast<int>(stowbin::kOverwriteRefusal.size()),
                      stowbin::kOverwriteRefusal.data());
         return 1;
     }

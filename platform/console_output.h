@@ -19,6 +19,12 @@ public:
     int error() const { return m_error; }
 
     bool isTerminal() const;
+    // Whether both streams show on one terminal, where a line drawn on one
+    // lands among the lines of the other.
+    bool sharesTerminalWith(const ConsoleOutput& other) const;
+    // The terminal's width in columns; 0 when it is no terminal or does
+    // not say.
+    int columns() const;
 
 private:
     int m_fd;

@@ -1,5 +1,7 @@
 #include "platform/console_output.h"
 
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +30,19 @@ void ConsoleOutput::write(std::string_view text) {
 
 bool ConsoleOutput::isTerminal() const {
     return ::isatty(m_fd) == 1;
+}
+
+bool ConsoleOutput::sharesTerminalWith(const ConsoleOutput& other) const {
+    struct stat mine {};
+    struct stat theirs {};
+    return isTerminal() && other.isTerminal() && ::fstat(m_fd, &mine) == 0 &&
+           ::fstat(other.m_fd, &theirs) == 0 && mine.st_rdev == theirs.st_rdev;
+}
+
+int ConsoleOutput::columns() const {
+    winsize size{};
+    if (::ioctl(m_fd, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }
 
 }  // namespace stowbin::platform

@@ -58,4 +58,16 @@ bool ConsoleOutput::isTerminal() const {
     return isConsole(GetStdHandle(static_cast<DWORD>(m_fd)));
 }
 
+// A process has one console, so two streams that both reach a console
+// reach the same one.
+bool ConsoleOutput::sharesTerminalWith(const ConsoleOutput& other) const {
+    return isTerminal() && other.isTerminal();
+}
+
+int ConsoleOutput::columns() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(static_cast<DWORD>(m_fd)), &info)) return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 }  // namespace stowbin::platform

@@ -35,7 +35,7 @@ cp "$work/full/backup.bup" "$work/previous.copy"
 status=$?
 check "pass 2: exit status 1" [ "$status" = 1 ]
 check "pass 2: error line" grep -q "^Compressing and writing to file... Error: couldn't write 'z:.*backup.bup': No space left on device$" "$work/out2"
-check "pass 2: message" grep -q "^couldn't write 'z:.*backup.bup': No space left on device$" "$work/err2"
+check "pass 2: message" grep -q "^stowbin-cli: couldn't write 'z:.*backup.bup': No space left on device$" "$work/err2"
 check "pass 2: earlier archive kept" cmp -s "$work/full/backup.bup" "$work/previous.copy"
 check "pass 2: nothing else left" [ "$(ls -A "$work/full")" = backup.bup ]
 check "pass 2: no staging file left" [ ! -e "$work/full/backup.bup_tmp" ]

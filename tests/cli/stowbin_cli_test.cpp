@@ -62,6 +62,9 @@ TEST_F(StowbinCli, RawLogKeepsCarriageReturnsAndNameBytes) {
 
 // Each case: the arguments (a.txt stands for an existing file) and the
 // first line of standard error, which names the problem.
+// A usage error is one line, then where the usage is, never the usage itself.
+constexpr const char* kTryHelp = "\nTry 'stowbin-cli --help' for more information.\n";
+
 struct UsageCase {
     std::vector<std::string> args;
     std::string problem;
@@ -72,8 +75,9 @@ TEST_F(StowbinCli, UsageErrorsNameTheProblemAndExitWithStatus2) {
     const std::vector<UsageCase> cases = {
         {{}, "no files given"},
         {{"--quiet"}, "no files given"},
-        {{"--bogus", a}, "unknown option --bogus"},
-        {{a, "-x"}, "unknown option -x"},
+        {{"--bogus", a}, "unknown option '--bogus'"},
+        {{a, "-x"}, "unknown option '-x'"},
+        {{"--frob", a}, "unknown option '--frob'"},
         {{"--dest"}, "--dest needs a value"},
         {{a, "--name"}, "--name needs a value"},
         {{a, "--files-from"}, "--files-from needs a value"},
@@ -98,8 +102,7 @@ TEST_F(StowbinCli, UsageErrorsNameTheProblemAndExitWithStatus2) {
         SCOPED_TRACE("arguments:" + line);
         const auto result = cli(c.args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_TRUE(result.err.starts_with("stowbin-cli: " + c.problem + "\nusage: stowbin-cli"))
-            << result.err;
+        EXPECT_EQ(result.err, "stowbin-cli: " + c.problem + kTryHelp);
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(home.exists("backup.bup"));
         EXPECT_FALSE(home.exists("backup.bup_tmp"));
@@ -110,9 +113,13 @@ TEST_F(StowbinCli, HelpShowsTheUsageOnStandardOutput) {
     home.write("a.txt", "ab");
     const auto help = cli({"--help", home.file("a.txt")});
     EXPECT_EQ(help.status, 0);
+    const auto shortHelp = cli({"-h", home.file("a.txt")});
+    EXPECT_EQ(shortHelp.status, 0);
+    EXPECT_EQ(shortHelp.out, help.out);
+    EXPECT_EQ(shortHelp.err, "");
     EXPECT_TRUE(help.out.starts_with("usage: stowbin-cli")) << help.out;
     for (const char* option : {"--dest", "--name", "--files-from", "--null", "--raw-log", "--quiet",
-                               "--version", "--help"})
+                               "-V, --version", "-h, --help"})
         EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     EXPECT_EQ(help.err, "");
     EXPECT_FALSE(home.exists("backup.bup"));
@@ -136,6 +143,10 @@ TEST_F(StowbinCli, VersionIsTheProjectVersion) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "stowbin-cli " + ProjectVersion() + "\n");
     EXPECT_EQ(result.err, "");
+    const auto shortVersion = cli({"-V", home.file("a.txt")});
+    EXPECT_EQ(shortVersion.status, 0);
+    EXPECT_EQ(shortVersion.out, result.out);
+    EXPECT_EQ(shortVersion.err, "");
     EXPECT_FALSE(home.exists("backup.bup"));
 }
 
@@ -172,7 +183,7 @@ TEST_F(StowbinCli, ArgumentsAfterTheDoubleDashAreFiles) {
     EXPECT_EQ(result.status, 1) << result.err;
     for (const char* name : {"--files-from", "-", "--version"})
         EXPECT_NE(result.out.find(std::string("\\") + name + "'\n"), std::string::npos) << name;
-    EXPECT_EQ(result.err, "Error\nNothing could be read, so no backup file was written.\n");
+    EXPECT_EQ(result.err, "stowbin-cli: Nothing could be read, so no backup file was written.\n");
 }
 
 // A list given to --files-from, and the command line's FILEs that the same
@@ -365,8 +376,7 @@ TEST_F(FilesFrom, EveryListedPathIsChecked) {
         if (c.null) args.push_back("--null");
         const auto result = cliReading(c.list, args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_TRUE(result.err.starts_with("stowbin-cli: " + c.problem + "\nusage: stowbin-cli"))
-            << result.err.substr(0, 300);
+        EXPECT_EQ(result.err.substr(0, 1000), "stowbin-cli: " + c.problem + kTryHelp);
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(home.exists("backup.bup"));
     }
@@ -396,8 +406,7 @@ TEST_F(FilesFrom, AnUnreadableListIsAUsageError) {
         SCOPED_TRACE(list);
         const auto result = cli({home.file("b.txt"), "--files-from", list});
         EXPECT_EQ(result.status, 2);
-        EXPECT_TRUE(result.err.starts_with("stowbin-cli: " + problem + "\nusage: stowbin-cli"))
-            << result.err;
+        EXPECT_EQ(result.err, "stowbin-cli: " + problem + kTryHelp);
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(home.exists("backup.bup"));
         EXPECT_FALSE(home.exists("backup.bup_tmp"));
@@ -426,7 +435,8 @@ TEST_F(StowbinCli, RefusesToOverwriteAListedFile) {
     const auto result = cli({home.file("backup.bup")});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
-              "The backup file would overwrite one of the files to back up. Please choose another "
+              "stowbin-cli: The backup file would overwrite one of the files to back up. Please "
+              "choose another "
               "name or folder.\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadFile(home.file("backup.bup")), "precious");
@@ -449,8 +459,19 @@ TEST_F(StowbinCli, AFailedRunExitsWithStatus1) {
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.out.ends_with(
         "Error: couldn't create 'c:\\nowhere\\backup.bup_tmp': No such file or directory\n"));
-    EXPECT_EQ(result.err,
-              "Error\ncouldn't create 'c:\\nowhere\\backup.bup_tmp': No such file or directory\n");
+    EXPECT_EQ(result.err, "stowbin-cli: couldn't write to the destination folder '" +
+                              home.file("nowhere") + "': No such file or directory\n");
+}
+
+// The folder is named as it was typed, relative or not.
+TEST_F(StowbinCli, AMissingDestinationIsNamedAsGiven) {
+    home.write("a.txt", "ab");
+    const auto result = cli({"--dest", "no/where/..", home.file("a.txt")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(
+        result.err,
+        "stowbin-cli: couldn't write to the destination folder 'no/where/..': No such file or "
+        "directory\n");
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(Faults, FailuresAfterPass1EndTheRunAndLeaveNothingBehind) {
             EXPECT_EQ(result.status, 1);
             EXPECT_GT(faultsInjected(), before);
             EXPECT_TRUE(result.out.ends_with("Error: " + c.description + "\n")) << result.out;
-            EXPECT_EQ(result.err, "Error\n" + c.description + "\n");
+            EXPECT_EQ(result.err, "stowbin-cli: " + c.description + "\n");
             EXPECT_EQ(result.out.find("Original size"), std::string::npos);
             expectNothingLeft();
         }

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kNoHang{"/usr/bin/timeout", "-s", "KILL", "60"};
 
 const std::string kRefusal =
-    "The backup file would overwrite one of the files to back up. Please choose another name "
+    "stowbin-cli: The backup file would overwrite one of the files to back up. Please choose "
+    "another name "
     "or folder.\n";
 
 class HostileNames : public CliFixture {
@@ -206,7 +207,7 @@ TEST_F(HostileNames, StagingNameBeyondTheNameLimitIsACleanError) {
     const std::string description =
         "couldn't create 'c:\\" + longest + "_tmp': " + std::strerror(ENAMETOOLONG);
     EXPECT_TRUE(result.out.ends_with("Error: " + description + "\n")) << result.out;
-    EXPECT_EQ(result.err, "Error\n" + description + "\n");
+    EXPECT_EQ(result.err, "stowbin-cli: " + description + "\n");
     EXPECT_EQ(Entries(home.path()), before);
 
     const std::string fits(NAME_MAX - 4, 'y');

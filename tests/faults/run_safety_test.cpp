@@ -163,7 +163,7 @@ TEST_F(RunSafety, SecondRunIntoTheSameFolderIsRefusedAndTouchesNothing) {
                                         "': another run is writing a backup file in this folder";
         EXPECT_EQ(second.status, 1);
         EXPECT_TRUE(second.out.ends_with("Error: " + description + "\n")) << second.out;
-        EXPECT_EQ(second.err, "Error\n" + description + "\n");
+        EXPECT_EQ(second.err, "stowbin-cli: " + description + "\n");
         EXPECT_EQ(Entries(home.file("out")), std::set<std::string>{"backup.bup_tmp"});
         EXPECT_TRUE(FileSnapshot::of(outFile("backup.bup_tmp")) == staged);
     }
@@ -266,7 +266,8 @@ TEST_F(RunSafety, RunNeverReadsItsOwnStagingFile) {
         const auto refused = cli({"--dest", home.file("out"), outFile(name), smallPath});
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err,
-                  "The backup file would overwrite one of the files to back up. Please choose "
+                  "stowbin-cli: The backup file would overwrite one of the files to back up. "
+                  "Please choose "
                   "another name or folder.\n");
         EXPECT_TRUE(Entries(home.file("out")).empty());
     }
@@ -621,7 +622,7 @@ TEST_F(RunSafety, ArchiveTakenAwayDuringPass2IsNeverCalledComplete) {
         const auto result = run->wait();
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_TRUE(result.out.ends_with("Error: " + description + c.cause + "\n")) << result.out;
-        EXPECT_EQ(result.err, "Error\n" + description + c.cause + "\n");
+        EXPECT_EQ(result.err, "stowbin-cli: " + description + c.cause + "\n");
         EXPECT_EQ(result.out.find("Original size"), std::string::npos);
         if (fs::exists(home.file("out"))) {
             EXPECT_EQ(Entries(home.file("out")), c.left);

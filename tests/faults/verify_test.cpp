@@ -233,7 +233,7 @@ TEST_F(Verify, ReadErrorsEndItClearly) {
         EXPECT_EQ(faultsInjected(), before + 1);
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.out.ends_with("Error: " + c.description + "\n")) << result.out;
-        EXPECT_EQ(result.err, "Error\n" + c.description + "\n");
+        EXPECT_EQ(result.err, "stowbin-cli: " + c.description + "\n");
     }
     const auto missing = verify(home.file("out/none.bup"), {"f1"});
     EXPECT_EQ(missing.status, 1);

@@ -66,11 +66,13 @@ expect "a second run: the Linux program's message" cmp -s "$work/second.err" "$w
 expect "a second run: nothing written" [ -z "$(ls -A "$work/out")" ]
 
 # A drive whose medium is missing.
-"$wine_run" "$windows_cli" --dest 'Q:\' "$(windows "$work/a.txt")" >/dev/null 2>"$work/q.err"
+"$wine_run" "$windows_cli" --dest 'Q:\' "$(windows "$work/a.txt")" >"$work/q.log" 2>"$work/q.err"
 status=$?
 expect "a drive with no medium: status 1" [ "$status" = 1 ]
-expect "a drive with no medium: said so" \
-    grep -qF "couldn't create 'q:\\backup.bup_tmp': No such file or directory" "$work/q.err"
+expect "a drive with no medium: logged as the engine says it" \
+    grep -qxF "Error: couldn't create 'q:\\backup.bup_tmp': No such file or directory" "$work/q.log"
+expect "a drive with no medium: the message names the folder as typed" \
+    grep -qxF "stowbin-cli: couldn't write to the destination folder 'Q:\\': No such file or directory" "$work/q.err"
 
 # What stands at the staging name, put there from the Linux side. Wine shows
 # a Unix symlink as its target, and deleting through it deletes the target:
