@@ -74,9 +74,27 @@ void ConsoleHost::flushLog() {
     const bool redraw = m_sharedTerminal && m_progressAt != ProgressPlace::None;
     if (redraw) clearProgress();
     m_out.write(m_log);
-    m_logAtLineStart = m_log.back() == '\n';
+    if (m_sharedTerminal) followCursor(m_log, terminalColumns(m_err));
     m_log.clear();
     if (redraw) drawProgress();
+}
+
+// Where the log leaves the terminal's cursor, counting a character as one
+// column: a terminal writes a line end as CR LF, and leaves a full row's
+// cursor past its end until the next character wraps.
+void ConsoleHost::followCursor(std::string_view text, std::size_t columns) {
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            m_logColumn = 0;
+            m_logAtLineStart = c == '\n';
+            continue;
+        }
+        m_logAtLineStart = false;
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;  // within a character
+        if (m_logColumn >= columns) m_logColumn = 0;
+        m_logColumn =
+            c == '\t' ? std::min(columns - 1, (m_logColumn / 8 + 1) * 8) : m_logColumn + 1;
+    }
 }
 
 int ConsoleHost::finishLog() {
@@ -159,6 +177,10 @@ void ConsoleHost::drawProgress() {
     const ProgressPlace place =
         m_sharedTerminal && !m_logAtLineStart ? ProgressPlace::BelowLog : ProgressPlace::OwnRow;
     if (m_progressAt != place) clearProgress();
+    // A cursor past the end of a full row loses that state when it moves,
+    // and the log's next character would overwrite the row's last one; the
+    // line waits for the log to go on.
+    if (place == ProgressPlace::BelowLog && m_logColumn >= terminalColumns(m_err)) return;
     std::string text;
     if (place == ProgressPlace::BelowLog) {
         if (m_progressAt == ProgressPlace::None) text = kMakeRowBelow;

@@ -47,6 +47,7 @@ private:
     void writeLog(std::string_view text);
     void flushLog();
     void writeText(std::string& to, std::string_view text) const;
+    void followCursor(std::string_view text, std::size_t columns);
     void drawProgress();
     void clearProgress();
     std::string errorText(std::string_view description) const;
@@ -64,6 +65,7 @@ private:
     ProgressPlace m_progressAt = ProgressPlace::None;
     bool m_sharedTerminal = false;  // the log and the progress line show on one terminal
     bool m_logAtLineStart = true;
+    std::size_t m_logColumn = 0;  // the log's cursor on the shared terminal
     std::chrono::steady_clock::time_point m_lastDraw{};
 };
 

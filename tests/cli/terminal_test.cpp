@@ -208,39 +208,55 @@ std::string Join(const std::vector<std::string>& rows) {
     return text;
 }
 
-class OnATerminal : public testing::TestWithParam<std::size_t> {};
+class OnATerminal : public testing::TestWithParam<std::size_t> {
+protected:
+    // Runs on a big file of that name and a small one; the progress line is
+    // drawn while the big one is read, unless it must wait.
+    void expectTheLogWhole(const std::string& bigName, bool progressDrawn) {
+        const std::size_t columns = GetParam();
+        std::string random(6u << 20, '\0');
+        std::mt19937 bits(7);
+        for (char& c : random) c = static_cast<char>(bits());
+        const std::string big = home.write(bigName, random);
+        const std::string small = home.write("b.txt", "some text\n");
+        const std::vector<std::string> args = {"--dest", out.path(), big, small};
 
-TEST_P(OnATerminal, TheProgressLineLeavesTheLogWhole) {
-    const std::size_t columns = GetParam();
+        const std::string shown = RunOn(args, home.path(), columns);
+        if (progressDrawn) {
+            ASSERT_NE(shown.find("Current file progress: "), std::string::npos) << "none drawn";
+        }
+        // A progress line as wide as the terminal would wrap, and a cleared
+        // row would leave its wrapped piece behind.
+        for (std::size_t at = 0;
+             (at = shown.find("Current file progress: ", at)) != std::string::npos; ++at) {
+            const std::size_t end = shown.find_first_of("\r\n\033", at);
+            EXPECT_LT(end - at, columns) << shown.substr(at, end - at);
+        }
+        Screen terminal(columns, 24);
+        terminal.feed(shown);
+        EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+
+        Screen alone(columns, 24);
+        alone.feed(AsTheTerminalWrites(RunOn(args, home.path(), 0)));
+        EXPECT_EQ(Join(terminal.text()), Join(alone.text()));
+        EXPECT_EQ(Join(terminal.text()).find("kBReading"), std::string::npos);
+    }
+
     test::TempDir home;
     test::TempDir out;
-    // Big enough for the progress line to be drawn in both passes, and a
-    // name that runs over more than one row at 40 columns.
-    std::string random(6u << 20, '\0');
-    std::mt19937 bits(7);
-    for (char& c : random) c = static_cast<char>(bits());
-    const std::string big =
-        home.write("a file whose name runs well past the width of a narrow terminal.bin", random);
-    const std::string small = home.write("b.txt", "some text\n");
-    const std::vector<std::string> args = {"--dest", out.path(), big, small};
+};
 
-    const std::string shown = RunOn(args, home.path(), columns);
-    ASSERT_NE(shown.find("Current file progress: "), std::string::npos) << "no progress drawn";
-    // A progress line as wide as the terminal would wrap, and a cleared row
-    // would leave its wrapped piece behind.
-    for (std::size_t at = 0; (at = shown.find("Current file progress: ", at)) != std::string::npos;
-         ++at) {
-        const std::size_t end = shown.find_first_of("\r\n\033", at);
-        EXPECT_LT(end - at, columns) << shown.substr(at, end - at);
-    }
-    Screen terminal(columns, 24);
-    terminal.feed(shown);
-    EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+// A name that runs over more than one row at 40 columns.
+TEST_P(OnATerminal, TheProgressLineLeavesTheLogWhole) {
+    expectTheLogWhole("a file whose name runs well past the width of a narrow terminal.bin", true);
+}
 
-    Screen alone(columns, 24);
-    alone.feed(AsTheTerminalWrites(RunOn(args, home.path(), 0)));
-    EXPECT_EQ(Join(terminal.text()), Join(alone.text()));
-    EXPECT_EQ(Join(terminal.text()).find("kBReading"), std::string::npos);
+// "Reading 'c:\NAME'... " fills two rows of 40 columns to the last, and one
+// of 80: the log's next character must wrap, not replace the row's last.
+TEST_P(OnATerminal, ALogLineThatFillsItsRowsEndsThemWhole) {
+    const std::string name = std::string(59, 'n') + ".bin";
+    ASSERT_EQ(("Reading 'c:\\" + name + "'... ").size(), 80u);
+    expectTheLogWhole(name, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, OnATerminal, testing::Values(80, 40),
