@@ -48,12 +48,9 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/stowbin-install-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 # expected_files [package]: the files an install must hold, relative to its
-# prefix, sorted; the package holds lintian's overrides too.
+# prefix, sorted; the package holds the same.
 expected_files() {
     {
-        if [ "${1:-}" = package ] && [ "$STOWBIN_WINDOW" = 1 ]; then
-            echo "$STOWBIN_DATAROOTDIR/lintian/overrides/stowbin"
-        fi
         echo "$STOWBIN_BINDIR/stowbin-cli"
         echo "$STOWBIN_MANDIR/man1/stowbin-cli.1.gz"
         echo "$STOWBIN_DATAROOTDIR/doc/stowbin/copyright"

@@ -247,7 +247,9 @@ stop_mid_run() {  # signal
     for _ in $(seq 100); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
     sleep 1
     kill "-$1" "$run"
-    cat "$work/log" >"$work/stop.log" 7<&- &
+    # Bounded: a Wine process the run started (a server it had to start
+    # itself) may keep the log's writing end open after the run has gone.
+    timeout 120 cat "$work/log" >"$work/stop.log" 7<&- &
     local reader=$!
     wait "$run" 2>/dev/null
     status=$?
