@@ -24,7 +24,7 @@ fi
 
 root=$scratch/root
 check "dpkg -x unpacks it" dpkg -x "$deb" "$root"
-check "it holds exactly the expected files under /usr" same_files "$root/usr" package
+check "it holds exactly the expected files under /usr" same_files "$root/usr"
 check "nothing lies outside /usr" test "$(ls -A "$root")" = usr
 check "the unpacked stowbin-cli archives abracadabra to 5E D4 5E C0" \
     archives_abracadabra "$root/usr/bin/stowbin-cli"

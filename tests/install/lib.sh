@@ -47,8 +47,8 @@ need() {
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/stowbin-install-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# expected_files [package]: the files an install must hold, relative to its
-# prefix, sorted; the package holds the same.
+# expected_files: the files an install, or the package, must hold, relative
+# to its prefix, sorted.
 expected_files() {
     {
         echo "$STOWBIN_BINDIR/stowbin-cli"
@@ -68,12 +68,12 @@ expected_files() {
     } | LC_ALL=C sort
 }
 
-# same_files ROOT [package]: ROOT holds exactly the expected files, as
+# same_files ROOT: ROOT holds exactly the expected files, as
 # regular files (the differences are printed).
 same_files() {
     local root=$1
     (cd "$root" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort >"$scratch/found"
-    expected_files "${2:-}" >"$scratch/expected"
+    expected_files >"$scratch/expected"
     diff "$scratch/expected" "$scratch/found"
 }
 

@@ -97,6 +97,18 @@ StartRequest StartRequestOf(int argc, const char* const* argv) {
     return StartRequest::Files;
 }
 
+std::string_view StartAnswerText(int argc, const char* const* argv) {
+    switch (StartRequestOf(argc, argv)) {
+        case StartRequest::Help:
+            return StartUsageText();
+        case StartRequest::Version:
+            return StartVersionText();
+        case StartRequest::Files:
+            break;
+    }
+    return {};
+}
+
 std::string_view StartUsageText() {
     return kUsage;
 }

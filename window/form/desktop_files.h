@@ -32,6 +32,9 @@ int OptionsEnd(int argc, const char* const* argv);
 // The usage and the version line that the two requests print.
 std::string_view StartUsageText();
 std::string_view StartVersionText();
+// The text the arguments ask the program to print instead of opening its
+// window, or an empty view when they name files.
+std::string_view StartAnswerText(int argc, const char* const* argv);
 
 // The files among the arguments after the program's name: all of them but
 // the first "--", which only ends the options.

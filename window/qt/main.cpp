@@ -35,14 +35,8 @@ int main(int argc, char* argv[]) try {
     namespace form = stowbin::window::form;
     stowbin::platform::PrepareProcess();
     // Answered before QApplication, which would want a display.
-    switch (form::StartRequestOf(argc, argv)) {
-        case form::StartRequest::Help:
-            return showText(form::StartUsageText());
-        case form::StartRequest::Version:
-            return showText(form::StartVersionText());
-        case form::StartRequest::Files:
-            break;
-    }
+    if (const std::string_view text = form::StartAnswerText(argc, argv); !text.empty())
+        return showText(text);
     // QApplication takes its own options (-platform, -style=…) from
     // wherever they stand, but what follows "--" names files whatever it
     // looks like: it is shown only the arguments before "--", and what

@@ -45,14 +45,8 @@ int showText(std::string_view text) {
 int main(int argc, char* argv[]) try {
     namespace form = stowbin::window::form;
     stowbin::platform::PrepareProcess();
-    switch (form::StartRequestOf(argc, argv)) {
-        case form::StartRequest::Help:
-            return showText(form::StartUsageText());
-        case form::StartRequest::Version:
-            return showText(form::StartVersionText());
-        case form::StartRequest::Files:
-            break;
-    }
+    if (const std::string_view text = form::StartAnswerText(argc, argv); !text.empty())
+        return showText(text);
     stowbin::window::win32::SystemMessageBoxes boxes;
     stowbin::window::win32::frmMain window(stowbin::platform::DriveTable::fromSystem(), boxes);
     // The files to start with ("Send To").
