@@ -21,6 +21,8 @@ test_packages=(
     # the dark GTK look, and the window manager and X tools of the Windows
     # screenshots.
     librsvg2-bin imagemagick qt6-gtk-platformtheme xdotool openbox x11-utils
+    # What a screen reader reads from the Qt window, through AT-SPI.
+    at-spi2-core python3-pyatspi dbus-bin
     g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 nsis
 )
 

@@ -4,6 +4,7 @@
 // and the form's exact comparison of listed paths, which only this window
 // lets a test ask. The behaviour it shares with the Win32 window is the
 // form suite's.
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <functional>
 
 #include "engine/mod_main.h"
+#include "window/form/frm_main_layout.h"
 #include "window/qt/label.h"
 #include "window_test_support.h"
 
@@ -170,6 +172,7 @@ private slots:
     void picturesAre256ColourBitmaps_data();
     void picturesAre256ColourBitmaps();
     void everyControlHasAnAccessibleName();
+    void labelTextIsReadWhereItIsShown();
     void focusIsVisible_data();
     void focusIsVisible();
     void defaultButtonDiffersFromFocusedButton();
@@ -384,18 +387,67 @@ void FrmMainTest::picturesAre256ColourBitmaps() {
     QCOMPARE(box->focusPolicy(), Qt::NoFocus);
 }
 
+// A screen reader calls a field or a picture by the layout's name for it,
+// a label or a button by its caption; a label's and a drive list's text can
+// be read as text.
 void FrmMainTest::everyControlHasAnAccessibleName() {
+    namespace layout = form::layout;
     TempDrives drives;
     Wizard wizard(drives);
     QVERIFY(!wizard->accessibleName().isEmpty());
-    int named = 0;
-    for (QWidget* child : wizard->findChildren<QWidget*>()) {
-        if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        QVERIFY2(!child->accessibleName().isEmpty(), qPrintable(child->objectName()));
-        ++named;
+    const form::ControlLayout* named[] = {
+        &layout::drvDrives,       &layout::fleFiles,    &layout::dirDirectories,
+        &layout::lstFiles,        &layout::pctVarnek,   &layout::pctDorsk,
+        &layout::drvBackupDrives, &layout::txtFileName, &layout::dirBackupDirectories,
+        &layout::txtStatus};
+    for (const form::ControlLayout* at : named) {
+        auto* control = wizard->findChild<QWidget*>(QString::fromLatin1(at->name));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+        QCOMPARE(read->text(QAccessible::Name), QString::fromUtf8(at->accessibleName));
     }
-    QCOMPARE(named, 27);
+    for (auto* drive : {wizard.ui.drvDrives, wizard.ui.drvBackupDrives}) {
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(drive)->textInterface();
+        QVERIFY2(text != nullptr, qPrintable(drive->objectName()));
+        QCOMPARE(text->text(0, text->characterCount()), drive->currentText());
+    }
+    const QList<Label*> labels = wizard->findChildren<Label*>();
+    QCOMPARE(labels.size(), 9);
+    for (Label* label : labels) {
+        QVERIFY2(label->accessibleName().isEmpty(), qPrintable(label->objectName()));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(read->role(), QAccessible::StaticText);
+        QCOMPARE(read->text(QAccessible::Name), label->text());
+        QVERIFY2(read->textInterface() != nullptr, qPrintable(label->objectName()));
+        QCOMPARE(read->textInterface()->text(0, read->textInterface()->characterCount()),
+                 label->text());
+    }
+    for (QPushButton* button : wizard->findChildren<QPushButton*>()) {
+        QVERIFY2(button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                 button->text().remove(QLatin1Char('&')));
+    }
+}
+
+// What a label shows is read where it shows it, and its new caption as soon
+// as it is shown.
+void FrmMainTest::labelTextIsReadWhereItIsShown() {
+    TempDrives drives;
+    Wizard wizard(drives);
+    Label* total = wizard.ui.lblCurrentFileProgressP;
+    total->show();
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(total)->textInterface();
+    const QRect first = text->characterRect(0);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(total->rect().translated(total->mapToGlobal(QPoint(0, 0))).contains(first));
+    QCOMPARE(text->offsetAtPoint(first.center()), 0);
+    const QRect third = text->characterRect(2);
+    QVERIFY(third.left() > first.left());
+    QCOMPARE(text->offsetAtPoint(third.center()), 2);
+
+    total->storeCaption("kB out of 12 kB");
+    total->applyCaption();
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("kB out of 12 kB"));
 }
 
 void FrmMainTest::focusIsVisible_data() {

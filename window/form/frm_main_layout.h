@@ -19,6 +19,9 @@ constexpr int TwipsToPixels(int twips, int dpi) {
 
 struct ControlLayout {
     const char* name;
+    // What a screen reader calls a control that shows no caption of its
+    // own: a field, by what it is for, or a picture. A label or a button is
+    // called by its caption and has none here.
     const char* accessibleName;
     Twips place;
     std::string_view caption;
@@ -30,9 +33,9 @@ namespace layout {
 inline constexpr int kFormWidth = 705;
 inline constexpr int kFormHeight = 320;
 
-inline constexpr ControlLayout cmdNext{"cmdNext", "Next", {9240, 4320, 1095, 375}, "&Next >"};
-inline constexpr ControlLayout cmdBack{"cmdBack", "Back", {8160, 4320, 1095, 375}, "< &Back"};
-inline constexpr ControlLayout cmdExit{"cmdExit", "Exit", {120, 4320, 1095, 375}, "&Exit"};
+inline constexpr ControlLayout cmdNext{"cmdNext", nullptr, {9240, 4320, 1095, 375}, "&Next >"};
+inline constexpr ControlLayout cmdBack{"cmdBack", nullptr, {8160, 4320, 1095, 375}, "< &Back"};
+inline constexpr ControlLayout cmdExit{"cmdExit", nullptr, {120, 4320, 1095, 375}, "&Exit"};
 // The three pages, one on top of the other.
 inline constexpr Twips conMain{120, 120, 10335, 4095};
 inline constexpr const char* kPageNames[] = {"Welcome page", "Files to back up",
@@ -41,13 +44,13 @@ inline constexpr const char* kPageNames[] = {"Welcome page", "Files to back up",
 // Page 0: the welcome.
 inline constexpr ControlLayout lblWelcome{
     "lblWelcome",
-    "Welcome",
+    nullptr,
     {0, 0, 4095, 615},
     "Welcome to Varnek && Dorsk's Stowbin! This is the ultimate tool for backing up all of your "
     "important files. Please click 'Next' to proceed."};
 inline constexpr ControlLayout lblWarning{
     "lblWarning",
-    "Warning",
+    nullptr,
     {0, 3240, 3735, 855},
     "Warning: Please note that this should NOT be used as a real backup tool, as it is a "
     "submission to the \"Bofflewit\" contest at Brightmoot '04, and is unable to restore files "
@@ -55,33 +58,32 @@ inline constexpr ControlLayout lblWarning{
 inline constexpr ControlLayout pctVarnek{
     "pctVarnek", "Picture of the author, Varnek", {8760, 0, 1500, 1500}, {}};
 inline constexpr ControlLayout lblAuthor{
-    "lblAuthor", "The Author, Varnek", {8760, 1560, 1455, 255}, "The Author, Varnek"};
+    "lblAuthor", nullptr, {8760, 1560, 1455, 255}, "The Author, Varnek"};
 inline constexpr ControlLayout pctDorsk{
     "pctDorsk", "Picture of the idea man, Dorsk", {8760, 1920, 1500, 1500}, {}};
 inline constexpr ControlLayout Label1{
-    "Label1", "The Idea Man, Dorsk", {8760, 3480, 1575, 255}, "The Idea Man, Dorsk"};
+    "Label1", nullptr, {8760, 3480, 1575, 255}, "The Idea Man, Dorsk"};
 
 // Page 1: the files to back up.
 inline constexpr ControlLayout lblFileSelector{
     "lblFileSelector",
-    "Instructions",
+    nullptr,
     {0, 0, 6135, 255},
     "Please select files to back up, and add them to the list."};
 inline constexpr ControlLayout drvDrives{"drvDrives", "Source drive", {0, 360, 1935, 315}, {}};
 inline constexpr ControlLayout fleFiles{
-    "fleFiles", "Files in the source folder", {2160, 360, 2175, 3405}, {}};
+    "fleFiles", "Files in the folder", {2160, 360, 2175, 3405}, {}};
 inline constexpr ControlLayout dirDirectories{
-    "dirDirectories", "Source folder", {0, 840, 1935, 3015}, {}};
-inline constexpr ControlLayout cmdAdd{
-    "cmdAdd", "Add selected files to the list", {4560, 360, 1095, 375}, "&Add ->"};
+    "dirDirectories", "Folders", {0, 840, 1935, 3015}, {}};
+inline constexpr ControlLayout cmdAdd{"cmdAdd", nullptr, {4560, 360, 1095, 375}, "&Add ->"};
 inline constexpr ControlLayout cmdRemove{
-    "cmdRemove", "Remove selected files from the list", {4560, 840, 1095, 375}, "<- &Remove"};
+    "cmdRemove", nullptr, {4560, 840, 1095, 375}, "<- &Remove"};
 inline constexpr ControlLayout lstFiles{
     "lstFiles", "Files to back up", {5880, 360, 4335, 3375}, {}};
 
 // Page 2: the backup file, and the run's progress and log.
 inline constexpr ControlLayout lblSelect{"lblSelect",
-                                         "Instructions",
+                                         nullptr,
                                          {0, 0, 3735, 255},
                                          "Please select a name and folder for the backup file."};
 inline constexpr ControlLayout drvBackupDrives{
@@ -89,18 +91,14 @@ inline constexpr ControlLayout drvBackupDrives{
 inline constexpr ControlLayout dirBackupDirectories{
     "dirBackupDirectories", "Backup folder", {0, 840, 1935, 3015}, {}};
 inline constexpr ControlLayout txtFileName{
-    "txtFileName", "Backup file name", {2160, 360, 1935, 285}, "backup.bup"};
-inline constexpr ControlLayout lblCurrentFileProgressH{"lblCurrentFileProgressH",
-                                                       "Current file progress heading",
-                                                       {4320, 360, 1575, 255},
-                                                       "Current file progress:"};
+    "txtFileName", "File name", {2160, 360, 1935, 285}, "backup.bup"};
+inline constexpr ControlLayout lblCurrentFileProgressH{
+    "lblCurrentFileProgressH", nullptr, {4320, 360, 1575, 255}, "Current file progress:"};
 inline constexpr ControlLayout lblCurrentFileProgress{
-    "lblCurrentFileProgress", "Current file progress, kilobytes done", {5880, 360, 660, 255}, "0"};
-inline constexpr ControlLayout lblCurrentFileProgressP{"lblCurrentFileProgressP",
-                                                       "Current file progress, kilobytes in all",
-                                                       {6600, 360, 2295, 255},
-                                                       "kB out of 0 kB"};
-inline constexpr ControlLayout txtStatus{"txtStatus", "Backup log", {2160, 840, 8055, 3015}, {}};
+    "lblCurrentFileProgress", nullptr, {5880, 360, 660, 255}, "0"};
+inline constexpr ControlLayout lblCurrentFileProgressP{
+    "lblCurrentFileProgressP", nullptr, {6600, 360, 2295, 255}, "kB out of 0 kB"};
+inline constexpr ControlLayout txtStatus{"txtStatus", "Log", {2160, 840, 8055, 3015}, {}};
 
 // Besides the captions they start with, the next button reads "&Start!" on
 // the last page, and the progress labels count up to a file of almost 10 GB,

@@ -1,11 +1,16 @@
 #include "window/qt/drive_list.h"
 
+#include <QAccessible>
+
 #include "window/form/folder_chain.h"
+#include "window/qt/drive_list_accessible.h"
 
 namespace stowbin::window::qt {
 
 DriveList::DriveList(const platform::DriveTable& drives, QWidget* parent)
     : QComboBox(parent), m_drives(drives) {
+    static const bool named = (QAccessible::installFactory(DriveListAccessible::create), true);
+    (void)named;
     for (const platform::Drive& drive : m_drives.drives()) {
         const std::string text = platform::DriveListText(drive);
         addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),

@@ -103,11 +103,13 @@ void place(QWidget* control, const form::Twips& at) {
                          form::TwipsToPixels(at.width, 96), form::TwipsToPixels(at.height, 96));
 }
 
-// A control made at its place, with its names.
+// A control made at its place, with its names; a label or a button is
+// called by its caption.
 template <typename Control>
 Control* made(Control* control, const form::ControlLayout& at) {
     control->setObjectName(QString::fromLatin1(at.name));
-    control->setAccessibleName(QString::fromUtf8(at.accessibleName));
+    if (at.accessibleName != nullptr)
+        control->setAccessibleName(QString::fromUtf8(at.accessibleName));
     place(control, at.place);
     return control;
 }

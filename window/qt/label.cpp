@@ -1,9 +1,11 @@
 #include "window/qt/label.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPalette>
 
 #include "window/form/legible_grey.h"
+#include "window/qt/label_accessible.h"
 
 namespace stowbin::window::qt {
 
@@ -44,6 +46,8 @@ QColor GreyText(const QPalette& palette) {
 }
 
 Label::Label(QWidget* parent) : QLabel(parent) {
+    static const bool readable = (QAccessible::installFactory(LabelAccessible::create), true);
+    (void)readable;
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
