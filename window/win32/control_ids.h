@@ -31,6 +31,10 @@ enum ControlId : int {
     idStatus,
 };
 
+// The number of a control nothing looks up: the labels that only name a
+// field.
+inline constexpr int kUnnumbered = -1;
+
 // The window's class, by which it is found.
 inline constexpr wchar_t kWindowClass[] = L"StowbinWizard";
 

@@ -87,10 +87,11 @@ HWND frmMain::makeWindow() {
         return true;
     }();
     (void)registered;
-    return CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"",
-                           WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                           CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    // The system's sizable frame; nothing answers a change of size, so the
+    // controls keep their places.
+    return CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", WS_OVERLAPPEDWINDOW,
+                           CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 // Made in the keyboard's order, which is the order of creation: the buttons
@@ -118,6 +119,15 @@ form::FormControls frmMain::makeControls() {
         madeButton->setCaption(std::string(at.caption));
         m_buttonBoxes.emplace_back(madeButton.get(), &at);
         return madeButton;
+    };
+    // A field is named, as the system's accessibility layer names a control
+    // with no caption of its own, by the static label made right before it.
+    // None of the labels on the pages says what a field is for, so each
+    // field has a label of its own, never shown; a label is no tab stop, so
+    // the keyboard's order stays.
+    auto nameNext = [](HWND parent, const form::ControlLayout& field) {
+        MakeChild(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, kUnnumbered,
+                  platform::win32::Wide(field.accessibleName));
     };
     // Every control but the run's progress and log shows on its page; the
     // pages themselves stay hidden until the form shows one.
@@ -147,29 +157,37 @@ form::FormControls frmMain::makeControls() {
     ui.Label1 = shown(label(page0, idLabel1, layout::Label1));
 
     ui.lblFileSelector = shown(label(page1, idFileSelector, layout::lblFileSelector));
+    nameNext(page1, layout::drvDrives);
     ui.drvDrives =
         shown(made(std::make_unique<DriveList>(page1, idDrives, m_drives), layout::drvDrives));
+    nameNext(page1, layout::fleFiles);
     ui.fleFiles =
         shown(made(std::make_unique<FileList>(page1, idFiles, m_drives), layout::fleFiles));
+    nameNext(page1, layout::dirDirectories);
     ui.dirDirectories = shown(
         made(std::make_unique<FolderList>(page1, idDirectories, m_drives), layout::dirDirectories));
     ui.cmdAdd = shown(button(page1, idAdd, layout::cmdAdd));
     SendMessageW(ui.cmdAdd->handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
     ui.cmdRemove = shown(button(page1, idRemove, layout::cmdRemove));
+    nameNext(page1, layout::lstFiles);
     ui.lstFiles = shown(made(std::make_unique<SortedListBox>(page1, idListed), layout::lstFiles));
 
     ui.lblSelect = shown(label(page2, idSelect, layout::lblSelect));
+    nameNext(page2, layout::dirBackupDirectories);
     ui.dirBackupDirectories =
         shown(made(std::make_unique<FolderList>(page2, idBackupDirectories, m_drives),
                    layout::dirBackupDirectories));
+    nameNext(page2, layout::drvBackupDrives);
     ui.drvBackupDrives = shown(made(std::make_unique<DriveList>(page2, idBackupDrives, m_drives),
                                     layout::drvBackupDrives));
+    nameNext(page2, layout::txtFileName);
     ui.txtFileName = shown(made(std::make_unique<TextBox>(page2, idFileName), layout::txtFileName));
     ui.txtFileName->setText(layout::txtFileName.caption);
     ui.lblCurrentFileProgressH = label(page2, idProgressH, layout::lblCurrentFileProgressH);
     ui.lblCurrentFileProgress =
         label(page2, idProgress, layout::lblCurrentFileProgress, Label::Align::Right);
     ui.lblCurrentFileProgressP = label(page2, idProgressP, layout::lblCurrentFileProgressP);
+    nameNext(page2, layout::txtStatus);
     ui.txtStatus = made(std::make_unique<StatusPane>(page2, idStatus), layout::txtStatus);
     return form::SeenByForm(ui);
 }
