@@ -101,36 +101,46 @@ constexpr bool kCaptionsGrow = false;
 constexpr bool kDropDownsTakeTheSystemsHeight = false;
 #endif
 
-TEST(FormLayout, EachControlSitsWhereTheLayoutPlacesItWithItsCaption) {
-    namespace layout = form::layout;
-    const Placed placed[] = {
-        {layout::cmdNext, -1, true},
-        {layout::cmdBack, -1, true},
-        {layout::cmdExit, -1, true},
-        {layout::lblWelcome, 0, true},
-        {layout::lblWarning, 0, true},
-        {layout::pctVarnek, 0, false},
-        {layout::lblAuthor, 0, true},
-        {layout::pctDorsk, 0, false},
-        {layout::Label1, 0, true},
-        {layout::lblFileSelector, 1, true},
-        {layout::drvDrives, 1, false},
-        {layout::fleFiles, 1, false},
-        {layout::dirDirectories, 1, false},
-        {layout::cmdAdd, 1, true},
-        {layout::cmdRemove, 1, true},
-        {layout::lstFiles, 1, false},
-        {layout::lblSelect, 2, true},
-        {layout::drvBackupDrives, 2, false},
-        {layout::dirBackupDirectories, 2, false},
-        {layout::txtFileName, 2, false},
-        {layout::lblCurrentFileProgressH, 2, true},
-        {layout::lblCurrentFileProgress, 2, true},
-        {layout::lblCurrentFileProgressP, 2, true},
-        {layout::txtStatus, 2, false},
-    };
+// Every control the layout places, with its page.
+namespace layout = form::layout;
+const Placed kPlaced[] = {
+    {layout::cmdNext, -1, true},
+    {layout::cmdBack, -1, true},
+    {layout::cmdExit, -1, true},
+    {layout::lblWelcome, 0, true},
+    {layout::lblWarning, 0, true},
+    {layout::pctVarnek, 0, false},
+    {layout::lblAuthor, 0, true},
+    {layout::pctDorsk, 0, false},
+    {layout::Label1, 0, true},
+    {layout::lblFileSelector, 1, true},
+    {layout::drvDrives, 1, false},
+    {layout::fleFiles, 1, false},
+    {layout::dirDirectories, 1, false},
+    {layout::cmdAdd, 1, true},
+    {layout::cmdRemove, 1, true},
+    {layout::lstFiles, 1, false},
+    {layout::lblSelect, 2, true},
+    {layout::drvBackupDrives, 2, false},
+    {layout::dirBackupDirectories, 2, false},
+    {layout::txtFileName, 2, false},
+    {layout::lblCurrentFileProgressH, 2, true},
+    {layout::lblCurrentFileProgress, 2, true},
+    {layout::lblCurrentFileProgressP, 2, true},
+    {layout::txtStatus, 2, false},
+};
+
+// The resolutions of the usual screens: 100%, 150% and 200%.
+class FormLayout : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Dpi, FormLayout, testing::Values(96, 144, 192),
+                         [](const testing::TestParamInfo<int>& dpi) {
+                             return std::to_string(dpi.param) + "dpi";
+                         });
+
+TEST_P(FormLayout, EachControlSitsWhereTheLayoutPlacesItWithItsCaption) {
     TempDrives drives;
     Wizard wizard(drives.table());
+    if (!wizard.useDpi(GetParam())) GTEST_SKIP() << "the window was started at another scale";
     const int dpi = wizard.dpi();
     const auto pixels = [dpi](int twips) { return form::TwipsToPixels(twips, dpi); };
     EXPECT_EQ(wizard.clientWidth(), layout::kFormWidth * dpi / 96);
@@ -144,14 +154,19 @@ TEST(FormLayout, EachControlSitsWhereTheLayoutPlacesItWithItsCaption) {
         EXPECT_EQ(at.width, pixels(layout::conMain.width)) << name;
         EXPECT_EQ(at.height, pixels(layout::conMain.height)) << name;
     }
-    for (const Placed& control : placed) {
+    for (const Placed& control : kPlaced) {
         const std::string name = control.layout.name;
         const form::Twips& twips = control.layout.place;
         const Place at = wizard.place(name);
         EXPECT_EQ(at.container,
                   control.page < 0 ? "frmMain" : "conMain(" + std::to_string(control.page) + ")")
             << name;
-        EXPECT_EQ(at.left, pixels(twips.left)) << name;
+        // A box that grows keeps the side its caption is aligned to.
+        if (layout::AlignsRight(control.layout)) {
+            EXPECT_EQ(at.left + at.width, pixels(twips.left) + pixels(twips.width)) << name;
+        } else {
+            EXPECT_EQ(at.left, pixels(twips.left)) << name;
+        }
         EXPECT_EQ(at.top, pixels(twips.top)) << name;
         if (kCaptionsGrow && control.captioned) {
             EXPECT_GE(at.width, pixels(twips.width)) << name;
@@ -165,6 +180,49 @@ TEST(FormLayout, EachControlSitsWhereTheLayoutPlacesItWithItsCaption) {
         }
         if (control.captioned) {
             EXPECT_EQ(wizard.captionOf(name), control.layout.caption) << name;
+        }
+    }
+}
+
+bool Overlap(int left1, int top1, int width1, int height1, int left2, int top2, int width2,
+             int height2) {
+    return left1 < left2 + width2 && left2 < left1 + width1 && top1 < top2 + height2 &&
+           top2 < top1 + height1;
+}
+
+// At each resolution every control, the run's progress and log included,
+// lies within its page or the window, and overlaps no control it does not
+// overlap in the drawn layout.
+TEST_P(FormLayout, NoControlRunsOutOfItsPageOrIntoAnother) {
+    TempDrives drives;
+    Wizard wizard(drives.table());
+    if (!wizard.useDpi(GetParam())) GTEST_SKIP() << "the window was started at another scale";
+    const Place page = wizard.place("conMain(0)");
+    for (const Placed& control : kPlaced) {
+        const std::string name = control.layout.name;
+        const Place at = wizard.place(name);
+
+        const int width = control.page < 0 ? wizard.clientWidth() : page.width;
+        const int height = control.page < 0 ? wizard.clientHeight() : page.height;
+        EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.left + at.width <= width &&
+                    at.top + at.height <= height)
+            << name << " at " << at.left << ", " << at.top << ", " << at.width << " x " << at.height
+            << " in " << width << " x " << height;
+    }
+    for (const Placed& one : kPlaced) {
+        for (const Placed& other : kPlaced) {
+            if (&other <= &one || other.page != one.page) continue;
+            const form::Twips& a = one.layout.place;
+            const form::Twips& b = other.layout.place;
+            const bool drawn =
+                Overlap(a.left, a.top, a.width, a.height, b.left, b.top, b.width, b.height);
+            const Place p = wizard.place(one.layout.name);
+            const Place q = wizard.place(other.layout.name);
+            if (!drawn) {
+                EXPECT_FALSE(
+                    Overlap(p.left, p.top, p.width, p.height, q.left, q.top, q.width, q.height))
+                    << one.layout.name << " and " << other.layout.name;
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "tests/qt/scripted_boxes.h"
 #include "window/form/desktop_files.h"
@@ -155,6 +156,9 @@ std::string Wizard::captionOf(const std::string& control) const {
 // Qt lays a window out in device-independent pixels, 96 to the inch.
 int Wizard::dpi() const {
     return 96;
+}
+bool Wizard::useDpi(int dpi) {
+    return std::lround(96 * m_toolkit->window.devicePixelRatioF()) == dpi;
 }
 int Wizard::clientWidth() const {
     return m_toolkit->window.width();

@@ -174,6 +174,7 @@ struct Wizard::Toolkit {
 
     ScriptedBoxes boxes;
     win32::frmMain window;
+    int movedToDpi = 0;  // the resolution of the last WM_DPICHANGED, if any
 };
 
 // The start files go to the window as they are: the step main takes them by
@@ -214,12 +215,24 @@ std::string Wizard::captionOf(const std::string& control) const {
     return m_toolkit->named(control).caption;
 }
 int Wizard::dpi() const {
+    if (m_toolkit->movedToDpi != 0) return m_toolkit->movedToDpi;
     if (const UINT dpi = GetDpiForWindow(m_toolkit->window.handle()); dpi != 0)
         return static_cast<int>(dpi);
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     return dpi;
+}
+// The message the system sends a window moved to a screen of another
+// resolution, with the frame it suggests there.
+bool Wizard::useDpi(int dpi) {
+    HWND window = m_toolkit->window.handle();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+    m_toolkit->movedToDpi = dpi;
+    m_toolkit->settle();
+    return true;
 }
 int Wizard::clientWidth() const {
     RECT inside{};

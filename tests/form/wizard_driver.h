@@ -61,6 +61,11 @@ public:
     std::string captionOf(const std::string& control) const;
     // The window's dots per inch, and its inside in pixels.
     int dpi() const;
+    // Lays the window out at a resolution, as a move to a screen of that
+    // resolution does. False where the toolkit takes one only at its start
+    // (Qt's scale factor) and this is not the one it took; a Qt window's
+    // places are in its own pixels, at 96 dots per inch at any scale.
+    bool useDpi(int dpi);
     int clientWidth() const;
     int clientHeight() const;
 

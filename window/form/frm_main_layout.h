@@ -107,6 +107,20 @@ inline constexpr std::string_view kStartCaption = "&Start!";
 inline constexpr std::string_view kWidestProgress = "9999999";
 inline constexpr std::string_view kWidestProgressTotal = "kB out of 9999999 kB";
 
+// A label drawn one line high keeps its caption on one line where the
+// caption is wider than its box in the window's font, and grows away from
+// the side it is aligned to, as far as its page allows: what lies below it
+// was drawn one line down, and a count aligned to the right stays against
+// what follows it. Where the page's edge stops it, and for a taller label,
+// the caption breaks into lines within the width and the box grows down.
+inline constexpr int kOneLineHeight = 255;
+constexpr bool KeepsToOneLine(const ControlLayout& label) {
+    return label.place.height <= kOneLineHeight;
+}
+constexpr bool AlignsRight(const ControlLayout& label) {
+    return std::string_view(label.name) == lblCurrentFileProgress.name;
+}
+
 // Every caption a box must fit, measured in the window's font: the one it
 // shows and any it shows later.
 inline std::vector<std::string_view> CaptionsToFit(std::string_view control,

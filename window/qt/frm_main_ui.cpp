@@ -46,12 +46,31 @@ QSize neededSize(const QPushButton* button, const QStringList& captions) {
     return size;
 }
 
-// The size a label needs for each caption: no word wider than a line, and
-// the lines within its height.
+// The size a label needs for each caption, by the layout's rule for labels:
+// a one-line label keeps to one line as far as its page allows, otherwise
+// no word is wider than a line and the lines lie within its height.
 QSize neededSize(QLabel* label, const QStringList& captions) {
     const QString kept = label->text();
     QSize size = label->size();
     const int frame = label->width() - label->contentsRect().width();
+    const bool right = label->alignment() & Qt::AlignRight;
+    const int room = right ? label->x() + label->width()
+                           : form::TwipsToPixels(form::layout::conMain.width, 96) - label->x();
+    if (label->height() <= form::TwipsToPixels(form::layout::kOneLineHeight, 96)) {
+        // As wide as the label's own line breaking needs to keep each caption
+        // on the one line it was drawn for.
+        QSize line = size;
+        for (const QString& caption : captions) {
+            label->setText(caption);
+            line.setWidth(
+                std::max(line.width(), label->fontMetrics().horizontalAdvance(caption) + frame));
+            while (label->heightForWidth(line.width()) > size.height() && line.width() <= room)
+                line.setWidth(line.width() + 1);
+        }
+        label->setText(kept);
+        if (line.width() <= room) return line;
+        size.setWidth(room);
+    }
     for (const QString& caption : captions) {
         for (const QString& word : caption.split(QLatin1Char(' ')))
             size.setWidth(
@@ -94,7 +113,12 @@ bool captionsFit(QWidget* form) {
 // grows as little as it needs to, to the right and down.
 void growToFit(QWidget* form) {
     forEachCaptionBox(form, [](QWidget* box, const QSize& needed) {
-        if (needed != box->size()) box->resize(needed);
+        if (needed == box->size()) return;
+        // A count aligned to the right keeps its right edge.
+        const auto* label = qobject_cast<QLabel*>(box);
+        const bool right = label != nullptr && (label->alignment() & Qt::AlignRight);
+        box->setGeometry(right ? box->geometry().right() + 1 - needed.width() : box->x(), box->y(),
+                         needed.width(), needed.height());
     });
 }
 
@@ -181,7 +205,8 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     lblCurrentFileProgressH->hide();
     lblCurrentFileProgress = made(new Label(page2), layout::lblCurrentFileProgress);
     lblCurrentFileProgress->setCaption(layout::lblCurrentFileProgress.caption);
-    lblCurrentFileProgress->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    if (layout::AlignsRight(layout::lblCurrentFileProgress))
+        lblCurrentFileProgress->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblCurrentFileProgress->hide();
     lblCurrentFileProgressP = made(new Label(page2), layout::lblCurrentFileProgressP);
     lblCurrentFileProgressP->setCaption(layout::lblCurrentFileProgressP.caption);

@@ -107,8 +107,9 @@ form::FormControls frmMain::makeControls() {
         }
         return control;
     };
-    auto label = [&](HWND parent, int id, const form::ControlLayout& at,
-                     Label::Align align = Label::Align::Left) {
+    auto label = [&](HWND parent, int id, const form::ControlLayout& at) {
+        const Label::Align align =
+            layout::AlignsRight(at) ? Label::Align::Right : Label::Align::Left;
         auto madeLabel = made(std::make_unique<Label>(parent, id, align), at);
         madeLabel->setCaption(at.caption);
         m_labelBoxes.emplace_back(madeLabel.get(), &at);
@@ -184,8 +185,7 @@ form::FormControls frmMain::makeControls() {
     ui.txtFileName = shown(made(std::make_unique<TextBox>(page2, idFileName), layout::txtFileName));
     ui.txtFileName->setText(layout::txtFileName.caption);
     ui.lblCurrentFileProgressH = label(page2, idProgressH, layout::lblCurrentFileProgressH);
-    ui.lblCurrentFileProgress =
-        label(page2, idProgress, layout::lblCurrentFileProgress, Label::Align::Right);
+    ui.lblCurrentFileProgress = label(page2, idProgress, layout::lblCurrentFileProgress);
     ui.lblCurrentFileProgressP = label(page2, idProgressP, layout::lblCurrentFileProgressP);
     nameNext(page2, layout::txtStatus);
     ui.txtStatus = made(std::make_unique<StatusPane>(page2, idStatus), layout::txtStatus);
@@ -229,45 +229,88 @@ void frmMain::layOut(int dpi) {
     ui.pctVarnek->scaleTo(dpi);
     ui.pctDorsk->scaleTo(dpi);
     if (HDC dc = GetDC(m_window)) {
-        growToFit(dc);
+        growToFit(dc, dpi);
         ReleaseDC(m_window, dc);
     }
 
-    RECT frame{0, 0, MulDiv(form::layout::kFormWidth, dpi, 96),
-               MulDiv(form::layout::kFormHeight, dpi, 96)};
+    const SIZE inside{form::TwipsToPixels(form::layout::kFormWidth * 15, dpi),
+                      form::TwipsToPixels(form::layout::kFormHeight * 15, dpi)};
+    RECT frame{0, 0, inside.cx, inside.cy};
     AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), FALSE,
                              static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)),
                              static_cast<UINT>(dpi));
-    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    m_formFrame = {frame.right - frame.left, frame.bottom - frame.top};
+    SetWindowPos(m_window, nullptr, 0, 0, m_formFrame.cx, m_formFrame.cy,
                  SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    // The frame drawn may not be the one the system reckons for the
+    // resolution (a window moved to another screen before the system scales
+    // its frame); the inside is what must hold the form.
+    RECT got{};
+    GetClientRect(m_window, &got);
+    if (got.right != inside.cx || got.bottom != inside.cy) {
+        m_formFrame.cx += inside.cx - got.right;
+        m_formFrame.cy += inside.cy - got.bottom;
+        SetWindowPos(m_window, nullptr, 0, 0, m_formFrame.cx, m_formFrame.cy,
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    }
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
-// Each caption box is measured with every caption it shows.
-void frmMain::growToFit(HDC dc) {
+// Each caption box is measured with every caption it shows; a label grows
+// by the layout's rule for labels.
+void frmMain::growToFit(HDC dc, int dpi) {
     HGDIOBJ kept = SelectObject(dc, m_font);
-    auto fit = [dc](HWND box, std::string_view control, const std::string& shown, bool wraps) {
+    const auto measured = [dc](std::string_view control, const std::string& shown, LONG width,
+                               bool wraps) {
+        SIZE needed{width, 0};
+        for (std::string_view caption : form::layout::CaptionsToFit(control, shown)) {
+            const std::wstring text = platform::win32::Wide(caption);
+            RECT box{0, 0, width, 0};
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box,
+                      DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+            needed.cx = std::max(needed.cx, box.right);
+            needed.cy = std::max(needed.cy, box.bottom);
+        }
+        return needed;
+    };
+    const auto placeOf = [](HWND box) {
         RECT place{};
         GetWindowRect(box, &place);
         MapWindowPoints(nullptr, GetParent(box), reinterpret_cast<POINT*>(&place), 2);
-        const int frame = wraps ? 0 : 2 * GetSystemMetrics(SM_CXEDGE) + 6;
-        SIZE needed{place.right - place.left, place.bottom - place.top};
-        for (std::string_view caption : form::layout::CaptionsToFit(control, shown)) {
-            const std::wstring text = platform::win32::Wide(caption);
-            RECT measured{0, 0, needed.cx - frame, 0};
-            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
-                      DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
-            needed.cx = std::max<LONG>(needed.cx, measured.right + frame);
-            if (wraps) needed.cy = std::max<LONG>(needed.cy, measured.bottom);
-        }
-        SetWindowPos(box, nullptr, 0, 0, needed.cx, needed.cy,
-                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        return place;
     };
+    const auto put = [](HWND box, LONG left, LONG top, LONG width, LONG height) {
+        SetWindowPos(box, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+
+    const LONG frame = 2 * GetSystemMetrics(SM_CXEDGE) + 6;
     for (const auto& [button, at] : m_buttonBoxes) {
-        fit(button->handle(), at->name, button->Caption(), false);
+        const RECT place = placeOf(button->handle());
+        const SIZE needed =
+            measured(at->name, button->Caption(), place.right - place.left - frame, false);
+        put(button->handle(), place.left, place.top,
+            std::max(place.right - place.left, needed.cx + frame), place.bottom - place.top);
     }
+    const LONG pageWidth = form::TwipsToPixels(form::layout::conMain.width, dpi);
     for (const auto& [label, at] : m_labelBoxes) {
-        fit(label->handle(), at->name, label->Caption(), true);
+        const RECT place = placeOf(label->handle());
+        LONG width = place.right - place.left;
+        const LONG height = place.bottom - place.top;
+        const bool right = form::layout::AlignsRight(*at);
+        if (form::layout::KeepsToOneLine(*at)) {
+            const SIZE line = measured(at->name, label->Caption(), width, false);
+            const LONG room = right ? place.right : pageWidth - place.left;
+            if (line.cx <= room) {
+                put(label->handle(), right ? place.right - line.cx : place.left, place.top, line.cx,
+                    std::max(height, line.cy));
+                continue;
+            }
+            width = room;
+        }
+        const SIZE lines = measured(at->name, label->Caption(), width, true);
+        width = std::max(width, lines.cx);
+        put(label->handle(), right ? place.right - width : place.left, place.top, width,
+            std::max(height, lines.cy));
     }
     SelectObject(dc, kept);
 }
@@ -351,6 +394,14 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 SetTextColor(dc, GreyText());
             }
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        // The frame can always be made large enough to hold the form, on a
+        // screen smaller than the form at its resolution too.
+        case WM_GETMINMAXINFO: {
+            auto* sizes = reinterpret_cast<MINMAXINFO*>(lParam);
+            sizes->ptMaxTrackSize.x = std::max(sizes->ptMaxTrackSize.x, m_formFrame.cx);
+            sizes->ptMaxTrackSize.y = std::max(sizes->ptMaxTrackSize.y, m_formFrame.cy);
+            return 0;
         }
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -58,7 +58,7 @@ private:
     form::FormControls makeControls();
     void connectEvents();
     void layOut(int dpi);
-    void growToFit(HDC dc);
+    void growToFit(HDC dc, int dpi);
 
     // The window as the form sees it.
     void setWindowCaption(std::string_view caption) override;
@@ -78,6 +78,7 @@ private:
     std::vector<std::pair<CommandButton*, const form::ControlLayout*>> m_buttonBoxes;
     std::vector<std::pair<Label*, const form::ControlLayout*>> m_labelBoxes;
     HFONT m_font = nullptr;
+    SIZE m_formFrame{};  // the window's outside that holds the form
     bool m_quitOnClose = false;
     bool m_shownOnce = false;
     form::FrmMainForm m_form;
