@@ -6,6 +6,7 @@ Run inside a private D-Bus session on an X display:
     dbus-run-session -- xvfb-run -a python3 screen_reader_test.py STOWBIN
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -161,12 +162,14 @@ def main():
         wait_for(lambda: child_named(backup, "label", "kB out of 300 kB"), "count of the run")
         total = child_named(backup, "label", "kB out of 300 kB")
         check("total's text", text_of(total), "kB out of 300 kB")
-        done = [c for c in named_children(backup) if c.getRoleName() == "label"][2]
+        labels = [c for c in named_children(backup) if c.getRoleName() == "label"]
+        done = labels[labels.index(total) - 1]
         check("count's text", text_of(done), done.name)
         check("count reached", done.name.isdigit() and 0 < int(done.name) <= 300, True)
     finally:
         wizard.kill()
         wizard.wait()
+        shutil.rmtree(home)
 
 
 main()

@@ -7,8 +7,11 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/win32/wide_text.h"
 #include "window/win32/frm_main.h"
