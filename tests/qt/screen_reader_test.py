@@ -23,7 +23,7 @@ WARNING = ("Warning: Please note that this should NOT be used as a real backup t
 # Each page's controls a user meets, in their order on the page: the role,
 # the name, and for a label or a field the text that can be read in it.
 PAGES = {
-    "Welcome page": [
+    "Welcome": [
         ("label", WELCOME, WELCOME),
         ("label", WARNING, WARNING),
         ("image", "Picture of the author, Varnek", None),
@@ -31,7 +31,7 @@ PAGES = {
         ("image", "Picture of the idea man, Dorsk", None),
         ("label", "The Idea Man, Dorsk", "The Idea Man, Dorsk"),
     ],
-    "Files to back up": [
+    "Step 1 of 2, the files to back up": [
         ("label", "Please select files to back up, and add them to the list.",
          "Please select files to back up, and add them to the list."),
         ("combo box", "Source drive", None),
@@ -41,7 +41,7 @@ PAGES = {
         ("push button", "<- Remove", None),
         ("list", "Files to back up", None),
     ],
-    "Backup file name and folder": [
+    "Step 2 of 2, the backup file's name and folder": [
         ("label", "Please select a name and folder for the backup file.",
          "Please select a name and folder for the backup file."),
         ("combo box", "Backup drive", None),
@@ -140,9 +140,9 @@ def main():
             return
 
         # The drive a drive list shows is read as its text.
-        source = pages["Files to back up"]
-        for page, name in (("Files to back up", "Source drive"),
-                           ("Backup file name and folder", "Backup drive")):
+        source = pages["Step 1 of 2, the files to back up"]
+        for page, name in (("Step 1 of 2, the files to back up", "Source drive"),
+                           ("Step 2 of 2, the backup file's name and folder", "Backup drive")):
             drives = child_named(pages[page], "combo box", name)
             check(f"{name} shown", text_of(drives), f"c: [{home}]")
 
@@ -158,7 +158,7 @@ def main():
         press(child_named(window, "push button", "Next >"))
         start = wait_for(lambda: child_named(window, "push button", "Start!"), "Start! button")
         press(start)
-        backup = pages["Backup file name and folder"]
+        backup = pages["Step 2 of 2, the backup file's name and folder"]
         wait_for(lambda: child_named(backup, "label", "kB out of 300 kB"), "count of the run")
         total = child_named(backup, "label", "kB out of 300 kB")
         check("total's text", text_of(total), "kB out of 300 kB")

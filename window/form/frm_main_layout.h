@@ -38,8 +38,9 @@ inline constexpr ControlLayout cmdBack{"cmdBack", nullptr, {8160, 4320, 1095, 37
 inline constexpr ControlLayout cmdExit{"cmdExit", nullptr, {120, 4320, 1095, 375}, "&Exit"};
 // The three pages, one on top of the other.
 inline constexpr Twips conMain{120, 120, 10335, 4095};
-inline constexpr const char* kPageNames[] = {"Welcome page", "Files to back up",
-                                             "Backup file name and folder"};
+// A screen reader's names for them, apart from the list of files to back up.
+inline constexpr const char* kPageNames[] = {"Welcome", "Step 1 of 2, the files to back up",
+                                             "Step 2 of 2, the backup file's name and folder"};
 
 // Page 0: the welcome.
 inline constexpr ControlLayout lblWelcome{
