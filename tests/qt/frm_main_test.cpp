@@ -437,6 +437,7 @@ void FrmMainTest::labelTextIsReadWhereItIsShown() {
     Label* total = wizard.ui.lblCurrentFileProgressP;
     total->show();
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(total)->textInterface();
+    QVERIFY(text != nullptr);
     const QRect first = text->characterRect(0);
     QVERIFY(!first.isEmpty());
     QVERIFY(total->rect().translated(total->mapToGlobal(QPoint(0, 0))).contains(first));
