@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 
-#include "tests/qt/scripted_boxes.h"
 #include "window/form/desktop_files.h"
 #include "window/qt/frm_main.h"
 #include "window/qt/label.h"
@@ -61,6 +61,47 @@ Qt::KeyboardModifiers modifiers(Held held) {
     return Qt::NoModifier;
 }
 
+// The window's boxes: answered from the script, or the system's own, seen as
+// they stand by a timer that the box's own loop runs, and closed with their
+// No or OK button.
+class DriverBoxes final : public MessageBoxes {
+public:
+    explicit DriverBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
+    void useSystem() { m_system = true; }
+    const std::vector<SystemBox>& seen() const { return m_seen; }
+
+    form::MessageAnswer show(QWidget* parent, const QString& prompt, const QString& title,
+                             MessageIcon icon, form::MessageButtons buttons) override {
+        if (!m_system)
+            return m_answers.answer(prompt.toStdString(), title.toStdString(), icon, buttons);
+        bool answered = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (answered || box == nullptr || !box->isVisible()) return;
+            answered = true;
+            const QWidget* window = parent->window();
+            const QPoint offset = box->frameGeometry().center() - window->frameGeometry().center();
+            const bool owned =
+                box->parentWidget() != nullptr && box->parentWidget()->window() == window;
+            m_seen.push_back({title.toStdString(), offset.x(), offset.y(), owned, !box->isModal()});
+            QAbstractButton* press = box->button(QMessageBox::No);
+            if (press == nullptr) press = box->button(QMessageBox::Ok);
+            QTest::mouseClick(press, Qt::LeftButton);
+        });
+        watch.start(20);
+        const form::MessageAnswer answer = m_real.show(parent, prompt, title, icon, buttons);
+        if (!answered) ADD_FAILURE() << "the box " << title.toStdString() << " was never seen";
+        return answer;
+    }
+
+private:
+    ScriptedAnswers& m_answers;
+    SystemMessageBoxes m_real;
+    bool m_system = false;
+    std::vector<SystemBox> m_seen;
+};
+
 }  // namespace
 
 struct Wizard::Toolkit {
@@ -95,7 +136,7 @@ struct Wizard::Toolkit {
         return control;
     }
 
-    ScriptedBoxes boxes;
+    DriverBoxes boxes;
     frmMain window;
     const FrmMainUi& ui;
 };
@@ -120,6 +161,13 @@ Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& star
 }
 
 Wizard::~Wizard() = default;
+
+void Wizard::useSystemBoxes() {
+    m_toolkit->boxes.useSystem();
+}
+const std::vector<SystemBox>& Wizard::systemBoxes() const {
+    return m_toolkit->boxes.seen();
+}
 
 const ModMain& Wizard::module() const {
     return m_toolkit->window.module();
@@ -307,7 +355,9 @@ void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
     QApplication::sendEvent(target, &drop);
 }
 
-// Keys go where a keyboard sends them: to the focused widget.
+// Keys go where a keyboard sends them: to the focused widget; what they
+// leave waiting, such as the window's activation once a box closes, is
+// handled before the next.
 QWidget* keyTarget(QWidget* window) {
     QWidget* focus = QApplication::focusWidget();
     return focus != nullptr ? focus : window;
@@ -317,6 +367,11 @@ void Wizard::pressTab() {
 }
 void Wizard::pressEnter() {
     QTest::keyClick(keyTarget(&m_toolkit->window), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+void Wizard::pressSpace() {
+    QTest::keyClick(keyTarget(&m_toolkit->window), Qt::Key_Space);
+    QCoreApplication::processEvents();
 }
 // An access key presses its button as a click would, a moment later.
 void Wizard::pressAlt(char letter) {
@@ -327,6 +382,29 @@ void Wizard::pressAlt(char letter) {
 std::string Wizard::focused() const {
     const QWidget* focus = QApplication::focusWidget();
     return focus != nullptr ? focus->objectName().toStdString() : std::string();
+}
+
+std::vector<std::string> Wizard::drawnAsDefault() const {
+    std::vector<std::string> names;
+    for (const char* name : {"cmdNext", "cmdBack", "cmdExit", "cmdAdd", "cmdRemove"}) {
+        const auto* button = qobject_cast<QPushButton*>(m_toolkit->named(name));
+        if (button->isVisible() && button->isDefault()) names.emplace_back(name);
+    }
+    return names;
+}
+
+void Wizard::leaveAndComeBack() {
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another program"));
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    if (!QTest::qWaitForWindowActive(&other))
+        ADD_FAILURE() << "the other window never became active";
+    m_toolkit->window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_toolkit->window))
+        ADD_FAILURE() << "the window never became active again";
+    QCoreApplication::processEvents();
 }
 
 void Wizard::setFileName(const std::string& name) {

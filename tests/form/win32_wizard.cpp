@@ -16,16 +16,61 @@ namespace {
 using platform::win32::Narrow;
 using platform::win32::Wide;
 
-class ScriptedBoxes final : public win32::MessageBoxes {
+// The window's boxes: answered from the script, or the system's own, seen as
+// they stand by a timer of the thread, which the box's own loop runs, and
+// closed with their No or OK button.
+class DriverBoxes final : public win32::MessageBoxes {
 public:
-    explicit ScriptedBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
-    form::MessageAnswer show(HWND, std::string_view prompt, std::string_view title,
+    explicit DriverBoxes(ScriptedAnswers& answers) : m_answers(answers) {}
+    void useSystem() { m_system = true; }
+    const std::vector<SystemBox>& seen() const { return m_seen; }
+
+    form::MessageAnswer show(HWND owner, std::string_view prompt, std::string_view title,
                              MessageIcon icon, form::MessageButtons buttons) override {
-        return m_answers.answer(prompt, title, icon, buttons);
+        if (!m_system) return m_answers.answer(prompt, title, icon, buttons);
+        s_watching = this;
+        m_owner = owner;
+        m_title = title;
+        m_answered = false;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 20, watch);
+        const form::MessageAnswer answer = m_real.show(owner, prompt, title, icon, buttons);
+        KillTimer(nullptr, timer);
+        s_watching = nullptr;
+        if (!m_answered) ADD_FAILURE() << "the box " << m_title << " was never seen";
+        return answer;
     }
 
 private:
+    static void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
+        DriverBoxes* self = s_watching;
+        if (self == nullptr || self->m_answered) return;
+        HWND box = FindWindowW(L"#32770", Wide(self->m_title).c_str());
+        if (box == nullptr || !IsWindowVisible(box)) return;
+        RECT boxPlace{};
+        RECT windowPlace{};
+        GetWindowRect(box, &boxPlace);
+        GetWindowRect(self->m_owner, &windowPlace);
+        self->m_seen.push_back(
+            {self->m_title,
+             static_cast<int>(
+                 (boxPlace.left + boxPlace.right - windowPlace.left - windowPlace.right) / 2),
+             static_cast<int>(
+                 (boxPlace.top + boxPlace.bottom - windowPlace.top - windowPlace.bottom) / 2),
+             GetWindow(box, GW_OWNER) == self->m_owner, IsWindowEnabled(self->m_owner) != FALSE});
+        self->m_answered = true;
+        HWND button = GetDlgItem(box, IDNO);
+        if (button == nullptr) button = GetDlgItem(box, IDOK);
+        PostMessageW(button, BM_CLICK, 0, 0);
+    }
+
+    static inline DriverBoxes* s_watching = nullptr;
     ScriptedAnswers& m_answers;
+    win32::SystemMessageBoxes m_real;
+    bool m_system = false;
+    std::vector<SystemBox> m_seen;
+    HWND m_owner = nullptr;
+    std::string m_title;
+    bool m_answered = false;
 };
 
 std::string RowText(HWND list, int row) {
@@ -166,13 +211,11 @@ struct Wizard::Toolkit {
     void settle() {
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (window.handleDialogKey(message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+            window.handleMessage(message);
         }
     }
 
-    ScriptedBoxes boxes;
+    DriverBoxes boxes;
     win32::frmMain window;
     int movedToDpi = 0;  // the resolution of the last WM_DPICHANGED, if any
 };
@@ -189,6 +232,13 @@ Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& star
 }
 
 Wizard::~Wizard() = default;
+
+void Wizard::useSystemBoxes() {
+    m_toolkit->boxes.useSystem();
+}
+const std::vector<SystemBox>& Wizard::systemBoxes() const {
+    return m_toolkit->boxes.seen();
+}
 
 const ModMain& Wizard::module() const {
     return m_toolkit->window.module();
@@ -245,10 +295,11 @@ int Wizard::clientHeight() const {
     return inside.bottom;
 }
 
+// The click comes through the window's loop, as the system queues one.
 void Wizard::click(Button button) {
     HWND control = m_toolkit->button(button);
     if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return;
-    SendMessageW(control, BM_CLICK, 0, 0);
+    PostMessageW(control, BM_CLICK, 0, 0);
     m_toolkit->settle();
 }
 bool Wizard::enabled(Button button) const {
@@ -423,6 +474,10 @@ void Wizard::pressEnter() {
     PostKey(WM_KEYDOWN, WM_KEYUP, VK_RETURN, 0);
     m_toolkit->settle();
 }
+void Wizard::pressSpace() {
+    PostKey(WM_KEYDOWN, WM_KEYUP, VK_SPACE, 0);
+    m_toolkit->settle();
+}
 void Wizard::pressAlt(char letter) {
     constexpr LPARAM kAltDown = 1 << 29;
     PostMessageW(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), kAltDown | 1);
@@ -450,6 +505,32 @@ std::string Wizard::focused() const {
         if (control == focus) return name;
     }
     return {};
+}
+
+std::vector<std::string> Wizard::drawnAsDefault() const {
+    std::vector<std::string> names;
+    for (const char* name : {"cmdNext", "cmdBack", "cmdExit", "cmdAdd", "cmdRemove"}) {
+        const HWND button = m_toolkit->named(name).control;
+        if (IsWindowVisible(button) &&
+            (SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0)
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+void Wizard::leaveAndComeBack() {
+    const HWND window = m_toolkit->window.handle();
+    const HWND other =
+        CreateWindowExW(0, L"STATIC", L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    m_toolkit->settle();
+    if (GetActiveWindow() != other) ADD_FAILURE() << "the other window never became active";
+    SetForegroundWindow(window);
+    m_toolkit->settle();
+    if (GetActiveWindow() != window) ADD_FAILURE() << "the window never became active again";
+    DestroyWindow(other);
+    m_toolkit->settle();
 }
 
 void Wizard::setFileName(const std::string& name) {

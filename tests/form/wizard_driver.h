@@ -32,6 +32,16 @@ struct Place {
     int left, top, width, height;
 };
 
+// A box of the system's own as it stood while it showed: its title, how far
+// its centre lay from the window's, in pixels, whether the window owned it,
+// and whether the window would take input meanwhile.
+struct SystemBox {
+    std::string title;
+    int offsetX, offsetY;
+    bool ownedByWindow;
+    bool windowTakesInput;
+};
+
 class Wizard {
 public:
     // Makes the window on the drive table, with the files named at start,
@@ -45,6 +55,11 @@ public:
     // The answer to the next Yes/No box.
     void answerNext(form::MessageAnswer answer) { m_answers.answerNext(answer); }
     const std::vector<ShownBox>& boxes() const { return m_answers.shown(); }
+    // From here on the window's boxes are the system's own, each seen as it
+    // stands and then answered by a press of its OK or No button, as a user
+    // does.
+    void useSystemBoxes();
+    const std::vector<SystemBox>& systemBoxes() const;
     int endings() const { return m_endings; }
     int endStatus() const { return m_endStatus; }  // the status of the last ending
 
@@ -117,8 +132,14 @@ public:
     // its name on the form.
     void pressTab();
     void pressEnter();
+    void pressSpace();
     void pressAlt(char letter);
     std::string focused() const;
+    // The buttons drawn as the default, by their names on the form.
+    std::vector<std::string> drawnAsDefault() const;
+    // Another window activated, and then this one again, as a user switches
+    // to another program and back.
+    void leaveAndComeBack();
 
     void setFileName(const std::string& name);
     std::string fileName() const;

@@ -1,8 +1,8 @@
 // The controls as the form's handlers see them: only the properties and
 // methods the handlers use, with one implementation per toolkit. Their names
-// are the form's own, so that the three every control has (SetEnabled,
-// SetVisible, SetFocus) never stand beside a toolkit's own of the same
-// meaning. Events are not part of them: each toolkit calls the handler of
+// are the form's own, so that the four every control has (SetEnabled,
+// SetVisible, SetFocus, takesFocus) never stand beside a toolkit's own of
+// the same meaning. Events are not part of them: each toolkit calls the handler of
 // an event itself.
 #pragma once
 
@@ -17,6 +17,9 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetFocus() = 0;
+    // Whether the keyboard can reach it now: shown, on a page shown, and
+    // enabled.
+    virtual bool takesFocus() const = 0;
 
 protected:
     ~Control() = default;

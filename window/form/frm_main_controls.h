@@ -17,10 +17,13 @@ template <class Kit>
 struct FrmMainControls {
     typename Kit::CommandButton cmdNext;
     typename Kit::CommandButton cmdBack;
+    typename Kit::CommandButton cmdExit;
     std::array<typename Kit::Page, 3> conMain;
     typename Kit::DriveList drvDrives;
     typename Kit::FileList fleFiles;
     typename Kit::FolderList dirDirectories;
+    typename Kit::CommandButton cmdAdd;
+    typename Kit::CommandButton cmdRemove;
     typename Kit::SortedListBox lstFiles;
     typename Kit::DriveList drvBackupDrives;
     typename Kit::FolderList dirBackupDirectories;
@@ -54,10 +57,13 @@ FormControls SeenByForm(const FrmMainControls<Kit>& made) {
     return {
         .cmdNext = seen(made.cmdNext),
         .cmdBack = seen(made.cmdBack),
+        .cmdExit = seen(made.cmdExit),
         .conMain = {seen(made.conMain[0]), seen(made.conMain[1]), seen(made.conMain[2])},
         .drvDrives = seen(made.drvDrives),
         .fleFiles = seen(made.fleFiles),
         .dirDirectories = seen(made.dirDirectories),
+        .cmdAdd = seen(made.cmdAdd),
+        .cmdRemove = seen(made.cmdRemove),
         .lstFiles = seen(made.lstFiles),
         .drvBackupDrives = seen(made.drvBackupDrives),
         .dirBackupDirectories = seen(made.dirBackupDirectories),

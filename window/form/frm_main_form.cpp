@@ -22,6 +22,7 @@ FrmMainForm::FrmMainForm(const platform::DriveTable& drives, const FormControls&
                          FormWindow& window)
     : m_drives(drives),
       ui(controls),
+      m_keyboard(WizardKeyboard(ui)),
       m_window(window),
       m_endProgram([](int status) { std::_Exit(status); }),
       m_pump([this] { applyProgressCaptions(); }, [this] { m_window.pumpEvents(); }),

@@ -18,6 +18,7 @@
 #include "window/form/event_pump.h"
 #include "window/form/form_window.h"
 #include "window/form/frm_main_controls.h"
+#include "window/form/keyboard_focus.h"
 
 namespace stowbin::window::form {
 
@@ -38,6 +39,9 @@ public:
     }
 
     const ModMain& module() const { return m_mod; }
+    // Where the focus rests and which button Enter presses; the toolkit
+    // applies them as its system lets it.
+    const KeyboardFocus& keyboard() const { return m_keyboard; }
     bool IsFileListed(const std::string& path) const;
 
     // The events, one handler each.
@@ -102,6 +106,7 @@ private:
 
     const platform::DriveTable& m_drives;
     const FormControls ui;
+    const KeyboardFocus m_keyboard;
     FormWindow& m_window;
     std::function<void(int status)> m_endProgram;
     EventPump m_pump;

@@ -1,7 +1,7 @@
 // A command button. A "&" in its caption marks the access key. The default
-// button, which Enter presses wherever the focus is, has a border two pixels
-// wide in the button text's colour, so that it never looks like the button
-// with the focus.
+// button, the one Enter presses, has a border two pixels wide in the button
+// text's colour besides the focus ring, so that it stands out also where the
+// focus is on a list.
 #pragma once
 
 #include <QPushButton>

@@ -13,9 +13,11 @@ public:
     void SetEnabled(bool enabled) final { widget()->setEnabled(enabled); }
     void SetVisible(bool visible) final { widget()->setVisible(visible); }
     void SetFocus() final { widget()->setFocus(Qt::OtherFocusReason); }
+    bool takesFocus() const final { return widget()->isVisible() && widget()->isEnabled(); }
 
 private:
     QWidget* widget() { return static_cast<Derived*>(this); }
+    const QWidget* widget() const { return static_cast<const Derived*>(this); }
 };
 
 }  // namespace stowbin::window::qt

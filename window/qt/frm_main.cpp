@@ -2,8 +2,8 @@
 // handlers, and the window's own events.
 #include "window/qt/frm_main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -17,6 +17,10 @@ frmMain::frmMain(platform::DriveTable drives, MessageBoxes& messages, QWidget* p
     setObjectName(QStringLiteral("frmMain"));
     setAccessibleName(QStringLiteral("Stowbin backup wizard"));
     connectEvents();
+    // The button Enter presses is drawn as the default as the focus moves.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now->window() == this) showEnterButton(controlOf(now));
+    });
     m_startMessage.setSingleShot(true);
     connect(&m_startMessage, &QTimer::timeout, this, &frmMain::tellSkippedStartFiles);
     m_form.Form_Load();
@@ -58,11 +62,16 @@ void frmMain::setWindowCaption(std::string_view caption) {
     setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
+// Most desktops give the window back its activation as the box over it
+// closes, not all: it asks for it, and the control that had the focus takes
+// it again.
 form::MessageAnswer frmMain::message(std::string_view prompt, std::string_view title,
                                      MessageIcon icon, form::MessageButtons buttons) {
-    return m_messages.show(
+    const form::MessageAnswer answer = m_messages.show(
         this, QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())),
         QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), icon, buttons);
+    if (isVisible()) activateWindow();
+    return answer;
 }
 
 void frmMain::tellSkippedStartFiles() {
@@ -91,21 +100,43 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
 }
 
-// Enter presses the focused button, or else the default button while it can
-// be seen; the add handler itself refuses once the run has started.
+// The control of the window that a widget is or lies in; none outside it.
+form::Control* frmMain::controlOf(QWidget* widget) const {
+    for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+        if (auto* control = dynamic_cast<form::Control*>(widget)) return control;
+    }
+    return nullptr;
+}
+
+void frmMain::showEnterButton(const form::Control* focused) {
+    const form::Control* enter = m_form.keyboard().enterButton(focused);
+    for (CommandButton* button : {ui.cmdNext, ui.cmdBack, ui.cmdExit, ui.cmdAdd, ui.cmdRemove}) {
+        button->setDefault(static_cast<form::Control*>(button) == enter);
+    }
+}
+
+// Enter presses the button the form names; the add handler itself refuses
+// once the run has started.
 void frmMain::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        if (focused != nullptr && focused->isEnabled() && focused->isVisible()) {
-            focused->click();
-            return;
-        }
-        if (ui.cmdAdd->isEnabled() && ui.cmdAdd->isVisible()) {
-            ui.cmdAdd->click();
+        form::Control* enter = m_form.keyboard().enterButton(controlOf(focusWidget()));
+        if (auto* button = dynamic_cast<QAbstractButton*>(enter)) {
+            button->click();
             return;
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+// Qt moves the focus on to the next control when the one that has it is
+// disabled or hidden; it rests where the form's rule puts it instead.
+bool frmMain::focusNextPrevChild(bool next) {
+    const form::Control* had = controlOf(focusWidget());
+    if (had == nullptr || had->takesFocus()) return QWidget::focusNextPrevChild(next);
+    form::Control* place = m_form.keyboard().restingPlace(had);
+    if (place == nullptr) return false;
+    place->SetFocus();
+    return true;
 }
 
 }  // namespace stowbin::window::qt

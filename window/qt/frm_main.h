@@ -46,9 +46,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void connectEvents();
+    form::Control* controlOf(QWidget* widget) const;
+    void showEnterButton(const form::Control* focused);
     form::FormControls makeControls();
     void tellSkippedStartFiles();
 

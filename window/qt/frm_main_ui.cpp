@@ -188,7 +188,6 @@ void FrmMainUi::setupUi(QWidget* form, const platform::DriveTable& drives) {
     dirDirectories = made(new FolderList(drives, page1), layout::dirDirectories);
     cmdAdd = made(new CommandButton(page1), layout::cmdAdd);
     cmdAdd->setCaption(std::string(layout::cmdAdd.caption));
-    cmdAdd->setDefault(true);
     cmdRemove = made(new CommandButton(page1), layout::cmdRemove);
     cmdRemove->setCaption(std::string(layout::cmdRemove.caption));
     lstFiles = made(new SortedListBox(page1), layout::lstFiles);

@@ -38,7 +38,6 @@ struct QtKit {
 
 // The form's controls, and those only the window itself reaches.
 struct FrmMainUi : form::FrmMainControls<QtKit> {
-    CommandButton* cmdExit = nullptr;
     Label* lblWelcome = nullptr;
     Label* lblWarning = nullptr;
     PictureBox* pctVarnek = nullptr;
@@ -46,8 +45,6 @@ struct FrmMainUi : form::FrmMainControls<QtKit> {
     PictureBox* pctDorsk = nullptr;
     Label* Label1 = nullptr;
     Label* lblFileSelector = nullptr;
-    CommandButton* cmdAdd = nullptr;
-    CommandButton* cmdRemove = nullptr;
     Label* lblSelect = nullptr;
 
     // Makes the controls as children of the window, which owns them. The

@@ -30,6 +30,9 @@ public:
     void SetEnabled(bool enabled) final { EnableWindow(m_handle, enabled ? TRUE : FALSE); }
     void SetVisible(bool visible) final { ShowWindow(m_handle, visible ? SW_SHOWNA : SW_HIDE); }
     void SetFocus() final { ::SetFocus(m_handle); }
+    bool takesFocus() const final {
+        return IsWindowVisible(m_handle) != FALSE && IsWindowEnabled(m_handle) != FALSE;
+    }
 
 protected:
     explicit Win32Control(HWND handle) : m_handle(handle) {}

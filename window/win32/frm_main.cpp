@@ -101,6 +101,7 @@ form::FormControls frmMain::makeControls() {
     // A control placed, and handed the notifications it hears.
     auto made = [this](auto control, const form::ControlLayout& at) {
         m_placed.push_back({control->handle(), at.place});
+        m_controls.emplace_back(control->handle(), control.get());
         using Made = typename decltype(control)::element_type;
         if constexpr (std::is_base_of_v<CommandTarget, Made>) {
             m_targets.emplace_back(GetDlgCtrlID(control->handle()), control.get());
@@ -168,7 +169,6 @@ form::FormControls frmMain::makeControls() {
     ui.dirDirectories = shown(
         made(std::make_unique<FolderList>(page1, idDirectories, m_drives), layout::dirDirectories));
     ui.cmdAdd = shown(button(page1, idAdd, layout::cmdAdd));
-    SendMessageW(ui.cmdAdd->handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
     ui.cmdRemove = shown(button(page1, idRemove, layout::cmdRemove));
     nameNext(page1, layout::lstFiles);
     ui.lstFiles = shown(made(std::make_unique<SortedListBox>(page1, idListed), layout::lstFiles));
@@ -321,6 +321,7 @@ void frmMain::show() {
     if (!m_shownOnce) {
         m_shownOnce = true;
         ui.cmdNext->SetFocus();
+        keepFocus();
         PostMessageW(m_window, kTellSkippedStartFiles, 0, 0);
     }
 }
@@ -328,25 +329,83 @@ void frmMain::show() {
 int frmMain::run() {
     m_quitOnClose = true;
     MSG next{};
-    while (GetMessageW(&next, nullptr, 0, 0) > 0) {
-        if (handleDialogKey(next)) continue;
-        TranslateMessage(&next);
-        DispatchMessageW(&next);
-    }
+    while (GetMessageW(&next, nullptr, 0, 0) > 0) handleMessage(next);
     return static_cast<int>(next.wParam);
 }
 
-bool frmMain::handleDialogKey(MSG& message) {
-    return IsWindow(m_window) && IsDialogMessageW(m_window, &message);
+void frmMain::handleMessage(MSG& message) {
+    if (!IsWindow(m_window) || !IsDialogMessageW(m_window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (IsWindow(m_window)) keepFocus();
+}
+
+// The control of the window that a window is or lies in; none outside it.
+form::Control* frmMain::controlOf(HWND window) const {
+    for (; window != nullptr && window != m_window; window = GetParent(window)) {
+        for (const auto& [handle, control] : m_controls) {
+            if (handle == window) return control;
+        }
+    }
+    return nullptr;
+}
+
+HWND frmMain::handleOf(const form::Control* control) const {
+    for (const auto& [handle, made] : m_controls) {
+        if (made == control) return handle;
+    }
+    return nullptr;
+}
+
+void frmMain::noteFocus() {
+    if (form::Control* focused = controlOf(GetFocus()); focused != nullptr && focused->takesFocus())
+        m_hadFocus = focused;
+}
+
+void frmMain::restoreFocus() {
+    if (form::Control* place = m_form.keyboard().restingPlace(m_hadFocus)) {
+        place->SetFocus();
+        m_hadFocus = place;
+    }
+}
+
+// The system leaves the focus nowhere when the control that has it is
+// disabled, and on the window when its page is hidden; as in a dialog, it
+// goes back to a control. The button Enter presses is drawn as the default,
+// which the system does for a dialog only as Tab moves the focus.
+void frmMain::keepFocus() {
+    if (GetActiveWindow() != m_window || IsIconic(m_window)) return;
+    const form::Control* focused = controlOf(GetFocus());
+    if (focused == nullptr || !focused->takesFocus()) {
+        restoreFocus();
+    } else {
+        noteFocus();
+    }
+    const HWND enter = handleOf(m_form.keyboard().enterButton(m_hadFocus));
+    for (const CommandButton* button : {ui.cmdNext.get(), ui.cmdBack.get(), ui.cmdExit.get(),
+                                        ui.cmdAdd.get(), ui.cmdRemove.get()}) {
+        const bool drawnDefault =
+            (GetWindowLongW(button->handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        const bool isDefault = button->handle() == enter;
+        if (drawnDefault == isDefault) continue;
+        SendMessageW(button->handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                     TRUE);
+    }
 }
 
 void frmMain::setWindowCaption(std::string_view caption) {
     SetWindowText(m_window, caption);
 }
 
+// The focus goes back where it was once the box closes, as after a dialog's
+// own boxes.
 form::MessageAnswer frmMain::message(std::string_view prompt, std::string_view title,
                                      MessageIcon icon, form::MessageButtons buttons) {
-    return m_boxes.show(m_window, prompt, title, icon, buttons);
+    noteFocus();
+    const form::MessageAnswer answer = m_boxes.show(m_window, prompt, title, icon, buttons);
+    if (IsWindowVisible(m_window)) restoreFocus();
+    return answer;
 }
 
 // Lets every pending message through, the way the window's own loop does.
@@ -358,9 +417,7 @@ void frmMain::pumpEvents() {
             PostQuitMessage(static_cast<int>(next.wParam));
             return;
         }
-        if (handleDialogKey(next)) continue;
-        TranslateMessage(&next);
-        DispatchMessageW(&next);
+        handleMessage(next);
     }
 }
 
@@ -379,11 +436,20 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        // Enter presses the add button while it can be seen, wherever the focus
-        // is but on another button; the add handler refuses once a run started.
+        // Enter presses the button the form names, the focused one or the add
+        // button; the add handler refuses once a run started.
         case DM_GETDEFID:
-            if (IsWindowVisible(ui.cmdAdd->handle()) && IsWindowEnabled(ui.cmdAdd->handle())) {
-                return MAKELRESULT(idAdd, DC_HASDEFID);
+            if (HWND enter = handleOf(m_form.keyboard().enterButton(controlOf(GetFocus())))) {
+                return MAKELRESULT(GetDlgCtrlID(enter), DC_HASDEFID);
+            }
+            return 0;
+        // As a dialog does: the focus is kept as the window is left, and put
+        // back as it is activated again.
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                noteFocus();
+            } else if (HIWORD(wParam) == 0) {
+                restoreFocus();
             }
             return 0;
         case WM_CTLCOLORSTATIC: {

@@ -39,9 +39,10 @@ public:
     void show();
     // Runs the window's events until it is closed; the program's exit status.
     int run();
-    // What a dialog's keys do (Tab, Enter, Space, access keys) before the
-    // message goes to its window.
-    bool handleDialogKey(MSG& message);
+    // One message of the thread's queue, as the window's loop handles it: a
+    // dialog's keys (Tab, Enter, Space, access keys) before it goes to its
+    // window, and the focus kept on a control after.
+    void handleMessage(MSG& message);
 
 private:
     struct Placed {
@@ -59,6 +60,11 @@ private:
     void connectEvents();
     void layOut(int dpi);
     void growToFit(HDC dc, int dpi);
+    form::Control* controlOf(HWND window) const;
+    HWND handleOf(const form::Control* control) const;
+    void noteFocus();
+    void restoreFocus();
+    void keepFocus();
 
     // The window as the form sees it.
     void setWindowCaption(std::string_view caption) override;
@@ -72,6 +78,8 @@ private:
     HWND m_window;
     FrmMainUi ui{};
     std::vector<Placed> m_placed;
+    std::vector<std::pair<HWND, form::Control*>> m_controls;
+    form::Control* m_hadFocus = nullptr;                    // the control that last had the focus
     std::vector<std::pair<int, CommandTarget*>> m_targets;  // by control id
     // The caption boxes as they were made, each with the layout that names
     // the captions it must fit.
