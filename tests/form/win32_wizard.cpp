@@ -207,8 +207,11 @@ struct Wizard::Toolkit {
         return "(another window)";
     }
 
-    // Lets the window handle what the last message left waiting.
+    // Lets the window handle what the last message left waiting. The loop
+    // runs after each message a user's input brings; one sent straight to a
+    // control brings none, so a null message stands in.
     void settle() {
+        PostMessageW(window.handle(), WM_NULL, 0, 0);
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             window.handleMessage(message);
@@ -295,11 +298,10 @@ int Wizard::clientHeight() const {
     return inside.bottom;
 }
 
-// The click comes through the window's loop, as the system queues one.
 void Wizard::click(Button button) {
     HWND control = m_toolkit->button(button);
     if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return;
-    PostMessageW(control, BM_CLICK, 0, 0);
+    SendMessageW(control, BM_CLICK, 0, 0);
     m_toolkit->settle();
 }
 bool Wizard::enabled(Button button) const {

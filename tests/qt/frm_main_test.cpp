@@ -175,7 +175,7 @@ private slots:
     void labelTextIsReadWhereItIsShown();
     void focusIsVisible_data();
     void focusIsVisible();
-    void defaultButtonDiffersFromFocusedButton();
+    void defaultButtonFollowsTheFocus();
     void warningIsLegible_data();
     void warningIsLegible();
 
@@ -553,26 +553,33 @@ void FrmMainTest::focusIsVisible() {
     QVERIFY2(ring, qPrintable(name + seen));
 }
 
-// Enter presses the default button wherever the focus is, so the two must
-// not look alike: the default button without the focus and another button
-// with it differ all round their edges. Both get the same caption, so that
-// only the frame is compared.
-void FrmMainTest::defaultButtonDiffersFromFocusedButton() {
+// The button Enter presses is drawn as the default: with the focus on a
+// list it is the add button, which then differs from the remove button all
+// round its edges; with the focus on the remove button the two trade
+// places. Both get the same caption, so that only the frames are compared.
+void FrmMainTest::defaultButtonFollowsTheFocus() {
     TempDrives drives;
     Wizard wizard(drives);
     QVERIFY(wizard.show());
     QVERIFY(QTest::qWaitForWindowActive(wizard.window.get()));
     wizard.click(wizard.ui.cmdNext);
-    CommandButton* defaultButton = wizard.ui.cmdAdd;
-    CommandButton* focusedButton = wizard.ui.cmdRemove;
-    QVERIFY(defaultButton->isDefault() && !focusedButton->isDefault());
-    QCOMPARE(defaultButton->size(), focusedButton->size());
-    defaultButton->setCaption("Same");
-    focusedButton->setCaption("Same");
-    focusedButton->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(focusedButton->hasFocus());
-    const double differing = ringDifference(shot(defaultButton), shot(focusedButton), 0, 2);
-    QVERIFY2(differing >= 0.8, qPrintable(QString::number(differing, 'f', 2)));
+    CommandButton* add = wizard.ui.cmdAdd;
+    CommandButton* remove = wizard.ui.cmdRemove;
+    QCOMPARE(add->size(), remove->size());
+    add->setCaption("Same");
+    remove->setCaption("Same");
+
+    wizard.ui.fleFiles->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(wizard.ui.fleFiles->hasFocus());
+    QVERIFY(add->isDefault() && !remove->isDefault());
+    const double addDrawn = ringDifference(shot(add), shot(remove), 0, 2);
+    QVERIFY2(addDrawn >= 0.8, qPrintable(QString::number(addDrawn, 'f', 2)));
+
+    remove->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(remove->hasFocus());
+    QVERIFY(remove->isDefault() && !add->isDefault());
+    const double removeDrawn = ringDifference(shot(remove), shot(add), 0, 2);
+    QVERIFY2(removeDrawn >= 0.8, qPrintable(QString::number(removeDrawn, 'f', 2)));
 }
 
 // SIGTERM during a run stops it at its next chunk: its files go, and the
