@@ -194,13 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
             "LeftOnTheFilesToBackUp", 1, "lstFiles", Event::LeftAndBack, 1, "lstFiles", {"cmdAdd"}},
         FocusCase{"LeftOnTheFileName", 2, "txtFileName", Event::LeftAndBack, 2, "txtFileName", {}},
         FocusCase{"BackDisablesItself", 1, "cmdBack", Event::Space, 0, "cmdNext", {"cmdNext"}},
-        FocusCase{"BackByItsKeyFromAList",
-                  1,
-                  "lstFiles",
-                  Event::AccessKeyBack,
-                  0,
-                  "cmdNext",
-                  {"cmdNext"}},
+        FocusCase{
+            "BackKeyFromAList", 1, "lstFiles", Event::AccessKeyBack, 0, "cmdNext", {"cmdNext"}},
+        FocusCase{"BackKeyFromExit", 1, "cmdExit", Event::AccessKeyBack, 0, "cmdNext", {"cmdNext"}},
         FocusCase{"BackStaysInUse", 2, "cmdBack", Event::Space, 1, "cmdBack", {"cmdBack"}}),
     [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
