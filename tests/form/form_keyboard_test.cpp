@@ -146,7 +146,8 @@ class FormFocus : public testing::TestWithParam<FocusCase> {};
 // After a box closes, after the window is left and activated again, and
 // after the control with the focus is disabled or hidden, the focus rests on
 // a control: the one that had it if it can take it, else the first of the
-// page in tab order.
+// page in tab order. An access key presses its button and leaves the focus
+// where the user had it.
 TEST_P(FormFocus, RestsOnAControl) {
     const FocusCase& row = GetParam();
     TempDrives drives;
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         FocusCase{"BackDisablesItself", 1, "cmdBack", Event::Space, 0, "cmdNext", {"cmdNext"}},
         FocusCase{
             "BackKeyFromAList", 1, "lstFiles", Event::AccessKeyBack, 0, "cmdNext", {"cmdNext"}},
-        FocusCase{"BackKeyFromExit", 1, "cmdExit", Event::AccessKeyBack, 0, "cmdNext", {"cmdNext"}},
+        FocusCase{"BackKeyFromExit", 1, "cmdExit", Event::AccessKeyBack, 0, "cmdExit", {"cmdExit"}},
         FocusCase{"BackStaysInUse", 2, "cmdBack", Event::Space, 1, "cmdBack", {"cmdBack"}}),
     [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 

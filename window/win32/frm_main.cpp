@@ -430,10 +430,6 @@ LRESULT CALLBACK frmMain::windowProc(HWND window, UINT message, WPARAM wParam, L
 LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
-            // The control with the focus as the handler starts, which the
-            // handler may take out of use (an access key gives a button the
-            // focus and presses it).
-            noteFocus();
             const int id = LOWORD(wParam);
             for (const auto& [targetId, target] : m_targets) {
                 if (targetId == id) target->command(HIWORD(wParam));
