@@ -372,16 +372,17 @@ void frmMain::restoreFocus() {
 
 // The system leaves the focus nowhere when the control that has it is
 // disabled, and on the window when its page is hidden; as in a dialog, it
-// goes back to a control. The button Enter presses is drawn as the default,
-// which the system does for a dialog only as Tab moves the focus.
+// goes back to a control.
 void frmMain::keepFocus() {
     if (GetActiveWindow() != m_window || IsIconic(m_window)) return;
-    const form::Control* focused = controlOf(GetFocus());
-    if (focused == nullptr || !focused->takesFocus()) {
-        restoreFocus();
-    } else {
-        noteFocus();
-    }
+    noteFocus();
+    if (controlOf(GetFocus()) != m_hadFocus) restoreFocus();
+    showEnterButton();
+}
+
+// The system draws a dialog's default button anew only as Tab moves the
+// focus.
+void frmMain::showEnterButton() {
     const HWND enter = handleOf(m_form.keyboard().enterButton(m_hadFocus));
     for (const CommandButton* button : {ui.cmdNext.get(), ui.cmdBack.get(), ui.cmdExit.get(),
                                         ui.cmdAdd.get(), ui.cmdRemove.get()}) {

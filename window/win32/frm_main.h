@@ -65,6 +65,7 @@ private:
     void noteFocus();
     void restoreFocus();
     void keepFocus();
+    void showEnterButton();
 
     // The window as the form sees it.
     void setWindowCaption(std::string_view caption) override;
@@ -78,9 +79,9 @@ private:
     HWND m_window;
     FrmMainUi ui{};
     std::vector<Placed> m_placed;
-    std::vector<std::pair<HWND, form::Control*>> m_controls;
-    form::Control* m_hadFocus = nullptr;                    // the control that last had the focus
-    std::vector<std::pair<int, CommandTarget*>> m_targets;  // by control id
+    std::vector<std::pair<HWND, form::Control*>> m_controls;  // every control made
+    form::Control* m_hadFocus = nullptr;                      // the control that last had the focus
+    std::vector<std::pair<int, CommandTarget*>> m_targets;    // by control id
     // The caption boxes as they were made, each with the layout that names
     // the captions it must fit.
     std::vector<std::pair<CommandButton*, const form::ControlLayout*>> m_buttonBoxes;
