@@ -17,10 +17,9 @@ const KeyboardFocus::Stop* KeyboardFocus::stopOf(const Control* control) const {
 Control* KeyboardFocus::restingPlace(const Control* hadFocus) const {
     if (const Stop* had = stopOf(hadFocus); had != nullptr && had->control->takesFocus())
         return had->control;
-    for (const Stop& stop : m_tabOrder) {
-        if (stop.control->takesFocus()) return stop.control;
-    }
-    return nullptr;
+    const auto first = std::find_if(m_tabOrder.begin(), m_tabOrder.end(),
+                                    [](const Stop& stop) { return stop.control->takesFocus(); });
+    return first != m_tabOrder.end() ? first->control : nullptr;
 }
 
 Control* KeyboardFocus::enterButton(const Control* focused) const {

@@ -344,16 +344,16 @@ void frmMain::handleMessage(MSG& message) {
 // The control of the window that a window is or lies in; none outside it.
 form::Control* frmMain::controlOf(HWND window) const {
     for (; window != nullptr && window != m_window; window = GetParent(window)) {
-        for (const auto& [handle, control] : m_controls) {
-            if (handle == window) return control;
+        for (const auto& [made, control] : m_controls) {
+            if (made == window) return control;
         }
     }
     return nullptr;
 }
 
 HWND frmMain::handleOf(const form::Control* control) const {
-    for (const auto& [handle, made] : m_controls) {
-        if (made == control) return handle;
+    for (const auto& [window, made] : m_controls) {
+        if (made == control) return window;
     }
     return nullptr;
 }
