@@ -125,6 +125,42 @@ TEST(FormEnter, FollowsTheFocusFromTheStart) {
     EXPECT_EQ(wizard.module().CurrentPage, 1);
 }
 
+class FormEnterInAFolderList : public testing::TestWithParam<Side> {};
+
+// In a folder list, Enter opens the selected folder and presses no button,
+// though the add button is drawn as the default on page 1.
+TEST_P(FormEnterInAFolderList, OpensTheSelectedFolder) {
+    const Side side = GetParam();
+    TempDrives drives;
+    drives.write('c', "a.txt", "a");
+    drives.write('c', "docs/b.txt", "b");
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    const int page = side == Side::Source ? 1 : 2;
+    if (page == 2) {
+        wizard.doubleClickFile(0);
+        wizard.click(Button::Next);
+    }
+    ASSERT_EQ(wizard.module().CurrentPage, page);
+    const Strings listed = wizard.listed();
+    wizard.clickFolder(side, "docs");
+    EXPECT_EQ(wizard.drawnAsDefault(), page == 1 ? Strings{"cmdAdd"} : Strings{});
+
+    wizard.pressEnter();
+
+    EXPECT_EQ(wizard.folder(side), "c:\\docs");
+    EXPECT_EQ(wizard.module().CurrentPage, page);
+    EXPECT_EQ(wizard.listed(), listed);
+    EXPECT_FALSE(wizard.shown("txtStatus"));
+    EXPECT_TRUE(wizard.boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, FormEnterInAFolderList,
+                         testing::Values(Side::Source, Side::Backup),
+                         [](const testing::TestParamInfo<Side>& info) {
+                             return std::string(info.param == Side::Source ? "Source" : "Backup");
+                         });
+
 enum class Event { BoxClosed, LeftAndBack, Space, AccessKeyBack };
 
 struct FocusCase {
