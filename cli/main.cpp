@@ -99,6 +99,7 @@ int main(int argc, char** argv) try {
     // Known before PrepareProcess puts /dev/null in its place.
     const bool outputClosed = stowbin::platform::StandardOutputClosed();
     stowbin::platform::PrepareProcess();
+    stowbin::platform::MarkProgramRunning();
     // A reader that goes away makes writing the log fail, not the run.
     stowbin::platform::IgnoreBrokenPipes();
     std::setlocale(LC_ALL, "");

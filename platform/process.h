@@ -14,6 +14,12 @@ void PrepareProcess();
 // before PrepareProcess, which puts one in its place.
 bool StandardOutputClosed();
 
+// Marks this process as a running Stowbin for as long as it lives, so that
+// an installer can tell that the programs' files are in use. A named mutex
+// on Windows, whose installer replaces no file while it exists; nothing on
+// POSIX, where a package replaces a running program's files safely.
+void MarkProgramRunning();
+
 // A console program's: a reader of its output that goes away makes writing
 // fail rather than end the program.
 void IgnoreBrokenPipes();

@@ -3,7 +3,9 @@
 # build with GCC, then the same build with Clang, then the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the engine's and the
 # console program's under ThreadSanitizer, and last the Windows programs,
-# cross-built with mingw-w64 and tested under Wine against the Linux ones.
+# cross-built with mingw-w64 and tested under Wine against the Linux ones,
+# first with their assertions and then as they ship, in Release with their
+# installer.
 # Warnings are errors in each. Each stage's time is printed as it ends.
 # The first stage that fails ends the script, naming the stage and its step
 # last, where a long log's reader looks first.
@@ -19,7 +21,7 @@ failed() {  # preset, step, the step's status
     exit "$3"
 }
 
-for preset in dev clang asan tsan windows; do
+for preset in dev clang asan tsan windows windows-release; do
     started=$SECONDS
     echo "== $preset build"
     { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; } ||

@@ -24,6 +24,8 @@ bool StandardOutputClosed() {
     return ::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF;
 }
 
+void MarkProgramRunning() {}
+
 void IgnoreBrokenPipes() {
     ::signal(SIGPIPE, SIG_IGN);
 }

@@ -36,6 +36,13 @@ void PrepareProcess() {
     }
 }
 
+// The name packaging/windows/stowbin.nsi looks for, in the global namespace
+// so that a program another user runs counts too. The handle is never
+// closed: the system closes it when the process ends, however it ends.
+void MarkProgramRunning() {
+    CreateMutexW(nullptr, FALSE, L"Global\\StowbinRunning");
+}
+
 bool StandardOutputClosed() {
     return missing(STD_OUTPUT_HANDLE);
 }

@@ -7,7 +7,7 @@
 set -uo pipefail
 wine_run=$1 driver=$2 installed=$3
 source "$(dirname "$0")/lib.sh"
-prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run")
+prefix=$("$wine_run" --prefix)
 work=$prefix/drive_c/stowbin-wizard-run
 rm -rf "$work"
 mkdir -p "$work/src" "$work/window" "$work/sent" "$work/cli"

@@ -1,44 +1,67 @@
 #!/usr/bin/env bash
-# Installs stowbin-setup.exe silently under Wine, runs the installed programs,
-# and uninstalls it: nothing of it may stay behind, files, shortcut or
-# registry.
+# Installs stowbin-setup.exe silently under Wine, runs the installed
+# programs, installs the next version over it, and uninstalls it: nothing
+# of it may stay behind, files, shortcut or registry.
+#
+#     installer_test.sh WINE-RUN SETUP.exe NEXT-SETUP.exe NEXT-VERSION \
+#         stowbin.exe stowbin-cli.exe HOMEPAGE wizard_remote_run.exe win32_resources_tests.exe
 set -uo pipefail
-wine_run=$1 installer=$2 driver=$3
+wine_run=$1 installer=$2 next_installer=$3 next_version=$4 wizard=$5 cli=$6 homepage=$7
+driver=$8 resources_tests=$9
 source "$(dirname "$0")/lib.sh"
-prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$wine_run")
-installed="$prefix/drive_c/Program Files/Stowbin"
-shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Stowbin.lnk"
-send_to() { find "$prefix/drive_c/users" -path '*/SendTo/Stowbin.lnk' 2>/dev/null | grep -q .; }
-key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Stowbin'
-registered() { "$wine_run" reg query "$key" /v DisplayName >/dev/null 2>&1; }
+source "$(dirname "$0")/install_lib.sh"
 
-# Wine copies every new Start-menu shortcut into the desktop's menus under
-# XDG_DATA_HOME and XDG_CONFIG_HOME; here they go to a scratch folder, not
-# to the home of whoever runs the tests.
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+installed_are_the_builds() {
+    cmp -s "$installed/stowbin.exe" "$wizard" && cmp -s "$installed/stowbin-cli.exe" "$cli"
+}
+# Only what an install puts there: no file of its own on the way.
+only_the_programs() {
+    [ "$(cd "$installed" && ls -A | tr '\n' ' ')" = "stowbin-cli.exe stowbin.exe uninstall.exe " ]
+}
 
-rm -rf "$installed" "$shortcut"
 timeout 120 "$wine_run" "$installer" /S
 status=$?
 expect "the installer succeeds" [ "$status" = 0 ]
-expect "the programs are under Program Files" \
-    test -f "$installed/stowbin.exe" -a -f "$installed/stowbin-cli.exe" -a -f "$installed/uninstall.exe"
+expect "the programs are under Program Files, and nothing else" only_the_programs
+expect "they are the build's" installed_are_the_builds
 expect "the wizard is in the Start menu" test -f "$shortcut"
 expect "the wizard is in the user's Send To menu" send_to
 version=$(timeout 60 "$wine_run" 'C:\Program Files\Stowbin\stowbin-cli.exe' --version 2>&1 | tr -d '\r')
 expect "the installed console program runs" [ "${version%% *}" = "stowbin-cli" ]
 expect "it is listed in Add or remove programs" registered
+expect "the entry shows the wizard's icon" \
+    [ "$(registry_value DisplayIcon)" = 'REG_SZ "C:\Program Files\Stowbin\stowbin.exe",0' ]
+expect "the entry links to the project's page" [ "$(registry_value URLInfoAbout)" = "REG_SZ $homepage" ]
+# In KiB, as Add or remove programs reads it.
+kib=$(($(cat "$installed"/* | wc -c) / 1024))
+size=$(registry_value EstimatedSize)
+expect "the entry gives the installed size, $kib KiB" \
+    [ "${size%% *}" = REG_DWORD -a "$((${size#* }))" -ge $((kib - 1)) -a "$((${size#* }))" -le $((kib + 1)) ]
+STOWBIN_UNINSTALLER='C:\Program Files\Stowbin\uninstall.exe' timeout 60 "$wine_run" "$resources_tests" \
+    --gtest_also_run_disabled_tests --gtest_filter='InstalledUninstaller.*' >"$scratch/icon.log" 2>&1
+status=$?
+expect "the uninstaller shows the wizard's icon" [ "$status" = 0 ]
+[ "$status" = 0 ] || cat "$scratch/icon.log"
 
 # A whole run of the installed wizard, driven from outside, against the
 # installed console program.
 bash "$(dirname "$0")/installed_wizard_run.sh" "$wine_run" "$driver" 'C:\Program Files\Stowbin' ||
     failed=1
 
-# The uninstaller runs from a copy of itself and returns at once.
+# The next version over it replaces every file: each installed one is
+# marked first as no build's file is.
+for file in "$installed"/*; do printf 'an earlier version' >>"$file"; done
+timeout 120 "$wine_run" "$next_installer" /S
+status=$?
+expect "the next version's installer succeeds" [ "$status" = 0 ]
+expect "it leaves the programs, and nothing else" only_the_programs
+expect "they are the build's again" installed_are_the_builds
+expect "its uninstaller replaced the earlier one" \
+    eval '[ "$(tail -c 18 "$installed/uninstall.exe")" != "an earlier version" ]'
+expect "the entry gives the next version" [ "$(registry_value DisplayVersion)" = "REG_SZ $next_version" ]
+
 timeout 120 "$wine_run" 'C:\Program Files\Stowbin\uninstall.exe' /S
-for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
+wait_for_uninstaller_copy
 expect "the uninstaller leaves no folder" [ ! -e "$installed" ]
 expect "the uninstaller leaves no shortcut" [ ! -e "$shortcut" ]
 expect "the uninstaller leaves no Send To entry" eval '! send_to'

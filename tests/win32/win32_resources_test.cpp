@@ -1,10 +1,14 @@
-// What Explorer and the loader read from the built programs: the version
-// information, the icon and the manifest, read back from each file.
+// What Explorer and the loader read from the built programs and, in the
+// Release build, the installer: the version information, the icon and the
+// manifest, read back from each file.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,10 +17,13 @@
 
 namespace {
 
+enum class Kind { Wizard, Console, Installer };
+
 struct Program {
     const char* path;
     const char* originalFilename;
-    bool isWizard;
+    const wchar_t* description;
+    Kind kind;
 };
 
 // Names the case by its file rather than by its bytes.
@@ -25,8 +32,11 @@ void PrintTo(const Program& program, std::ostream* out) {
 }
 
 const Program kPrograms[] = {
-    {STOWBIN_WIZARD_EXE, "stowbin.exe", true},
-    {STOWBIN_CLI_EXE, "stowbin-cli.exe", false},
+    {STOWBIN_WIZARD_EXE, "stowbin.exe", L"Stowbin backup wizard", Kind::Wizard},
+    {STOWBIN_CLI_EXE, "stowbin-cli.exe", L"Stowbin console program", Kind::Console},
+#ifdef STOWBIN_INSTALLER_EXE
+    {STOWBIN_INSTALLER_EXE, "stowbin-setup.exe", L"Stowbin setup", Kind::Installer},
+#endif
 };
 
 using stowbin::platform::win32::Wide;
@@ -40,6 +50,58 @@ std::string LicenseCopyright() {
         if (line.rfind("Copyright ", 0) == 0) return line;
     }
     return {};
+}
+
+using Images = std::vector<std::string>;
+
+// The images of an icon file, in order of their bytes.
+Images IconFileImages(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    auto number = [&bytes](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+        return value;
+    };
+    Images images;
+    for (std::uint32_t i = 0, count = number(4, 2); i < count; ++i)
+        images.push_back(bytes.substr(number(6 + 16 * i + 12, 4), number(6 + 16 * i + 8, 4)));
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+std::string ResourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type) {
+    HRSRC found = FindResourceW(module, name, type);
+    if (found == nullptr) return {};
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    return std::string(bytes, SizeofResource(module, found));
+}
+
+// The images of the file's first icon group, the one Explorer shows, in
+// order of their bytes.
+Images FirstIconImages(HMODULE module) {
+    const wchar_t* first = nullptr;
+    EnumResourceNamesW(
+        module, MAKEINTRESOURCEW(14),
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            // A group named by a string is one these files never have.
+            if (IS_INTRESOURCE(name)) *reinterpret_cast<const wchar_t**>(found) = name;
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    if (first == nullptr) return {};
+    // A group's entries are 14 bytes after a 6-byte header; each ends in
+    // the number of its image.
+    const std::string group = ResourceBytes(module, first, MAKEINTRESOURCEW(14));
+    Images images;
+    for (std::size_t at = 6; at + 14 <= group.size(); at += 14) {
+        const auto id = static_cast<WORD>(static_cast<unsigned char>(group[at + 12]) |
+                                          static_cast<unsigned char>(group[at + 13]) << 8);
+        images.push_back(ResourceBytes(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3)));
+    }
+    std::sort(images.begin(), images.end());
+    return images;
 }
 
 class ProgramResources : public testing::TestWithParam<Program> {
@@ -81,11 +143,7 @@ protected:
     }
 
     std::string Manifest() {
-        HRSRC found = FindResourceW(module_, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-        if (found == nullptr) return {};
-        HGLOBAL loaded = LoadResource(module_, found);
-        const char* bytes = static_cast<const char*>(LockResource(loaded));
-        return std::string(bytes, SizeofResource(module_, found));
+        return ResourceBytes(module_, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
     }
 
     std::vector<char> versionInfo_;
@@ -114,44 +172,75 @@ TEST_P(ProgramResources, StringsNameTheProgramAndItsVersion) {
     EXPECT_EQ(StringValue(L"ProductName"), L"Stowbin");
     EXPECT_EQ(StringValue(L"CompanyName"), L"The Stowbin developers");
     EXPECT_EQ(StringValue(L"OriginalFilename"), Wide(GetParam().originalFilename));
-    EXPECT_EQ(StringValue(L"FileDescription"),
-              GetParam().isWizard ? L"Stowbin backup wizard" : L"Stowbin console program");
+    EXPECT_EQ(StringValue(L"FileDescription"), GetParam().description);
     const std::string copyright = LicenseCopyright();
     ASSERT_FALSE(copyright.empty()) << "no copyright line in " << STOWBIN_LICENSE;
     EXPECT_EQ(StringValue(L"LegalCopyright"), Wide(copyright));
 }
 
-TEST_P(ProgramResources, HasTheIcon) {
-    // The lowest-numbered icon group is the one Explorer shows.
-    EXPECT_NE(FindResourceW(module_, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr);
+TEST_P(ProgramResources, IconIsTheWizardsIcon) {
+    const Images icon = IconFileImages(STOWBIN_ICON);
+    ASSERT_FALSE(icon.empty()) << "no images in " << STOWBIN_ICON;
+    EXPECT_TRUE(FirstIconImages(module_) == icon) << "not the images of " << STOWBIN_ICON;
 }
 
-TEST_P(ProgramResources, ManifestRunsAsInvokerOnWindows10And11) {
+TEST_P(ProgramResources, ManifestAsksForItsLevelOnWindows10And11) {
     const std::string manifest = Manifest();
     ASSERT_FALSE(manifest.empty()) << GetParam().path << " has no manifest";
-    EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
-              std::string::npos);
+    // The installer writes under Program Files; the programs never need to.
+    const char* level = GetParam().kind == Kind::Installer ? "requireAdministrator" : "asInvoker";
+    EXPECT_NE(manifest.find(std::string("<requestedExecutionLevel level=\"") + level + "\""),
+              std::string::npos)
+        << "manifest without " << level;
     // Windows 10 and Windows 11 share one id.
     EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"),
               std::string::npos);
-    const std::string version = std::string("version=\"") + STOWBIN_VERSION + ".0\"";
-    EXPECT_NE(manifest.find(version), std::string::npos) << "manifest without " << version;
 }
 
-TEST_P(ProgramResources, OnlyTheWizardAsksForCommonControlsAndDpi) {
+TEST_P(ProgramResources, ProgramsManifestsCarryTheirVersion) {
+    if (GetParam().kind == Kind::Installer) GTEST_SKIP() << "the installer's manifest is NSIS's";
+    const std::string version = std::string("version=\"") + STOWBIN_VERSION + ".0\"";
+    EXPECT_NE(Manifest().find(version), std::string::npos) << "manifest without " << version;
+}
+
+// The console has no controls, and only the wizard draws for each
+// monitor's resolution.
+TEST_P(ProgramResources, CommonControlsAndDpiAsEachNeeds) {
     const std::string manifest = Manifest();
     ASSERT_FALSE(manifest.empty());
     const bool commonControls =
         manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") !=
         std::string::npos;
     const bool perMonitorV2 = manifest.find(">PerMonitorV2</dpiAwareness>") != std::string::npos;
-    EXPECT_EQ(commonControls, GetParam().isWizard);
-    EXPECT_EQ(perMonitorV2, GetParam().isWizard);
+    EXPECT_EQ(commonControls, GetParam().kind != Kind::Console);
+    EXPECT_EQ(perMonitorV2, GetParam().kind == Kind::Wizard);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltPrograms, ProgramResources, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<Program>& info) {
-                             return std::string(info.param.isWizard ? "Wizard" : "Console");
+                             switch (info.param.kind) {
+                                 case Kind::Wizard:
+                                     return std::string("Wizard");
+                                 case Kind::Console:
+                                     return std::string("Console");
+                                 case Kind::Installer:
+                                     return std::string("Installer");
+                             }
+                             return std::string();
                          });
+
+// The uninstaller an install wrote, named by STOWBIN_UNINSTALLER; the
+// installer's test runs it.
+TEST(InstalledUninstaller, DISABLED_HasTheWizardsIcon) {
+    const char* path = std::getenv("STOWBIN_UNINSTALLER");
+    ASSERT_NE(path, nullptr) << "STOWBIN_UNINSTALLER names no uninstaller";
+    HMODULE module = LoadLibraryExW(Wide(path).c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << path;
+    const Images icon = IconFileImages(STOWBIN_ICON);
+    ASSERT_FALSE(icon.empty());
+    EXPECT_TRUE(FirstIconImages(module) == icon) << "not the images of " << STOWBIN_ICON;
+    FreeLibrary(module);
+}
 
 }  // namespace

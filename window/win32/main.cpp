@@ -45,6 +45,7 @@ int showText(std::string_view text) {
 int main(int argc, char* argv[]) try {
     namespace form = stowbin::window::form;
     stowbin::platform::PrepareProcess();
+    stowbin::platform::MarkProgramRunning();
     if (const std::string_view text = form::StartAnswerText(argc, argv); !text.empty())
         return showText(text);
     stowbin::window::win32::SystemMessageBoxes boxes;
