@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs stowbin-setup.exe silently under Wine, runs the installed
-# programs, installs the next version over it, and uninstalls it: nothing
-# of it may stay behind, files, shortcut or registry.
+# programs, installs the next version over it, first while one of its files
+# cannot be replaced and then as usual, and uninstalls it: nothing of it may
+# stay behind, files, shortcut or registry.
 #
-#     installer_test.sh WINE-RUN SETUP.exe NEXT-SETUP.exe NEXT-VERSION \
-#         stowbin.exe stowbin-cli.exe HOMEPAGE wizard_remote_run.exe win32_resources_tests.exe
+#     installer_test.sh WINE-RUN SETUP.exe NEXT-SETUP.exe NEXT-VERSION stowbin.exe \
+#         stowbin-cli.exe HOMEPAGE wizard_remote_run.exe win32_resources_tests.exe \
+#         win32_platform_tests.exe
 set -uo pipefail
 wine_run=$1 installer=$2 next_installer=$3 next_version=$4 wizard=$5 cli=$6 homepage=$7
-driver=$8 resources_tests=$9
+driver=$8 resources_tests=$9 platform_tests=${10}
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/install_lib.sh"
 
@@ -47,6 +49,24 @@ expect "the uninstaller shows the wizard's icon" [ "$status" = 0 ]
 # installed console program.
 bash "$(dirname "$0")/installed_wizard_run.sh" "$wine_run" "$driver" 'C:\Program Files\Stowbin' ||
     failed=1
+
+# An install that cannot put one file in puts in none. The uninstaller,
+# which no check before the install looks at, is held shut by another
+# program, which says so in a file beside it.
+STOWBIN_HOLD_FILE='C:\Program Files\Stowbin\uninstall.exe' "$wine_run" "$platform_tests" \
+    --gtest_also_run_disabled_tests --gtest_filter=FileHolder.DISABLED_HoldsTheFileShut \
+    >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 100); do [ -e "$installed/uninstall.exe.held" ] && break; sleep 0.1; done
+before=$(install_state)
+timeout 120 "$wine_run" "$next_installer" /S
+status=$?
+expect "with its uninstaller held shut, the next version's installer ends with status 2" \
+    [ "$status" = 2 ]
+expect "and changes nothing" [ "$(install_state)" = "$before" ]
+kill "$holder"
+wait "$holder" 2>/dev/null
+rm -f "$installed/uninstall.exe.held"
 
 # The next version over it replaces every file: each installed one is
 # marked first as no build's file is.
