@@ -114,7 +114,7 @@ FunctionEnd
     Call ${un}StowbinRuns
     Pop $0
     ${If} $0 = 1
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Stowbin is running. Close every Stowbin window and console program, then choose Retry." /SD IDCANCEL IDRETRY check
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Stowbin is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY check
       SetErrorLevel ${STATUS_NOTHING_CHANGED}
       Abort "Stowbin is running: nothing was changed."
     ${EndIf}
