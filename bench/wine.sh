@@ -47,7 +47,8 @@ export STOWBIN_WINE_PREFIX=$work/wine-prefix
 trap '"$wine_run" --stop-server; rm -rf "$out"' EXIT
 server=
 for pid in $(pgrep -x wineserver64) $(pgrep -x wineserver); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$STOWBIN_WINE_PREFIX" && server=$pid
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$STOWBIN_WINE_PREFIX" &&
+        server=$pid
 done
 [[ -n $server ]] || { echo "wine.sh: no Wine server for $STOWBIN_WINE_PREFIX" >&2; exit 1; }
 
@@ -102,8 +103,9 @@ for size in ${sizes//,/ }; do
     cat "$data" >/dev/null
     # The same archive from both, once untimed.
     rm -rf "$out" && mkdir -p "$out/linux" "$out/windows"
-    "$linux_cli" --quiet --dest "$out/linux" "$data" >/dev/null
-    "$wine_run" "$windows_cli" --quiet --dest "$(windows "$out/windows")" "$(windows "$data")" >/dev/null
+    "$linux_cli" --quiet --dest "$out/linux" "$data" >/dev/null 2>&1
+    "$wine_run" "$windows_cli" --quiet --dest "$(windows "$out/windows")" "$(windows "$data")" \
+        >/dev/null 2>&1
     cmp -s "$out/linux/backup.bup" "$out/windows/backup.bup" ||
         { echo "wine.sh: the archives of $size differ" >&2; exit 1; }
     for ((i = 0; i < rounds; i++)); do
