@@ -3,8 +3,8 @@
 ; programs, and an uninstaller that takes all of it away. Neither replaces
 ; nor removes a file while Stowbin runs, and an install puts in every file
 ; or none.
-; makensis gets VERSION, WINDOW_EXE, CLI_EXE, ICON, LICENSE, COPYRIGHT,
-; HOMEPAGE and OUTFILE from the build.
+; makensis gets VERSION, WINDOW_EXE, CLI_EXE, ICON, WELCOME_BITMAP, LICENSE,
+; COPYRIGHT, HOMEPAGE and OUTFILE from the build.
 Unicode true
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -27,6 +27,7 @@ BrandingText "Stowbin ${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
 !define MUI_WELCOMEPAGE_TITLE "Stowbin ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "Stowbin packs the files you pick into one archive.$\r$\n$\r$\nIt is not a backup tool: nothing can ever be restored from its archive, which holds the coded bits and nothing else. Do not use it to keep anything you want back."
 !insertmacro MUI_PAGE_WELCOME

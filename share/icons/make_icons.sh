@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the PNG application icons from the scalable one, and the Windows
-# program's icon from the PNGs. Run it after changing
+# program's icon and its installer's picture from the PNGs. Run it after changing
 # hicolor/scalable/apps/org.stowbin.Stowbin.svg and check the results in, so
 # that a build needs no SVG renderer. Needs rsvg-convert (librsvg2-bin) and
 # ImageMagick's convert for the Windows icon.
@@ -28,3 +28,10 @@ done
 ico=../../window/win32/stowbin.ico
 convert hicolor/{16x16,24x24,32x32,48x48,64x64,256x256}/apps/org.stowbin.Stowbin.png "$ico"
 echo "$ico"
+
+# The picture beside the installer's first and last pages, in the size and
+# the uncompressed 24-bit format NSIS takes.
+welcome=../../packaging/windows/welcome.bmp
+convert -size 164x314 gradient:'#f4f7fb'-'#c9d7e8' hicolor/128x128/apps/org.stowbin.Stowbin.png \
+    -geometry +18+48 -composite -type TrueColor "BMP3:$welcome"
+echo "$welcome"
