@@ -247,14 +247,17 @@ stop_mid_run() {  # signal
     for _ in $(seq 100); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
     sleep 1
     kill "-$1" "$run"
-    # Bounded: a Wine process the run started (a server it had to start
-    # itself) may keep the log's writing end open after the run has gone.
-    timeout 120 cat "$work/log" >"$work/stop.log" 7<&- &
+    cat "$work/log" >"$work/stop.log" 7<&- &
     local reader=$!
     wait "$run" 2>/dev/null
     status=$?
     exec 7<&-
-    wait "$reader"
+    # Once the run has gone, all it wrote is in the pipe. A Wine server the
+    # run had to start itself may keep the writing end open for as long as
+    # it lives, so the reader gets a moment to drain the pipe, not an end.
+    for _ in $(seq 50); do kill -0 "$reader" 2>/dev/null || break; sleep 0.1; done
+    kill "$reader" 2>/dev/null
+    wait "$reader" 2>/dev/null
 }
 
 # Ctrl+C: once the log is read, the run has stopped, deleted its files and
