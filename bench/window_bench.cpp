@@ -15,12 +15,22 @@
 // button taking them all out, each until the window has caught up.
 //
 //     QT_QPA_PLATFORM=offscreen window_bench --add [COUNT]
+//
+// With --drop it drops a new folder on the list of files to back up, holding
+// COUNT files (default 10000), or COUNT folders of one file each with
+// --folders, and reports how long the list took to fill and the longest the
+// window went without letting events through meanwhile.
+//
+//     QT_QPA_PLATFORM=offscreen window_bench --drop [COUNT] [--folders]
 #include <QApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +120,75 @@ int addBench(const platform::DriveTable& drives, int count) {
     return listed == count && ui.lstFiles->ListCount() == 0 ? 0 : 1;
 }
 
+// Ticks whenever the window lets its events through, and keeps the longest
+// time between two ticks.
+class EventGaps {
+public:
+    EventGaps() {
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed());
+            m_since.restart();
+        });
+        m_ticks.start(0);
+        m_since.start();
+    }
+    double longestMilliseconds() const { return static_cast<double>(m_longest) / 1e6; }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+int dropBench(const platform::DriveTable& drives, int count, bool folders) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "photo-" + std::to_string(100000 + i);
+        std::filesystem::path file = root / (name + ".jpg");
+        if (folders) {
+            std::filesystem::create_directory(root / name);
+            file = root / name / "photo.jpg";
+        }
+        if (!std::ofstream(file)) {
+            std::fprintf(stderr, "window_bench: cannot write in %s\n", root.c_str());
+            return 2;
+        }
+    }
+
+    ClosingMessages messages;
+    window::qt::frmMain wizard(drives, messages);
+    wizard.setEndProgram([](int) { std::_Exit(1); });
+    wizard.show();
+    const window::qt::FrmMainUi& ui = wizard.controls();
+    ui.cmdNext->click();
+    QApplication::processEvents();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder.path())});
+    QWidget* target = ui.lstFiles->viewport();
+    const QPoint at = target->rect().center();
+    QElapsedTimer timer;
+    timer.start();
+    EventGaps gaps;
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    const int expected = std::min(count, 32767);
+    while (ui.lstFiles->ListCount() < expected && timer.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    // The ticks of the frame after, so that a wait that lasted until the end counts.
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 20) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    std::fprintf(stderr, "drop of %d %s: listed %d in %.3f s, longest wait for events %.1f ms\n",
+                 count, folders ? "folders" : "files", ui.lstFiles->ListCount(), seconds,
+                 gaps.longestMilliseconds());
+    return ui.lstFiles->ListCount() == expected ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +196,11 @@ int main(int argc, char** argv) {
     const platform::DriveTable drives = platform::DriveTable::fromSystem();
     if (argc >= 2 && std::string(argv[1]) == "--add")
         return addBench(drives, argc >= 3 ? std::atoi(argv[2]) : 32767);
+    if (argc >= 2 && std::string(argv[1]) == "--drop") {
+        const bool folders = std::string(argv[argc - 1]) == "--folders";
+        const bool counted = argc >= 3 && std::string(argv[2]) != "--folders";
+        return dropBench(drives, counted ? std::atoi(argv[2]) : 10000, folders);
+    }
     std::string folder = drives.find('c')->root;
     std::string name = "backup.bup";
     std::vector<std::string> files;
@@ -147,24 +231,18 @@ int main(int argc, char** argv) {
     ui.lblCurrentFileProgress->installEventFilter(&counter);
     QElapsedTimer timer;
     timer.start();
-    // A timer that would fire at once whenever events are let through.
-    QElapsedTimer sinceEvents;
-    qint64 longestWait = 0;
-    QTimer events;
-    QObject::connect(&events, &QTimer::timeout, [&] {
-        longestWait = std::max(longestWait, sinceEvents.nsecsElapsed());
-        sinceEvents.restart();
-    });
-    events.start(0);
-    sinceEvents.start();
-    ui.cmdNext->click();
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    events.stop();
+    double longestWait = 0;
+    double seconds = 0;
+    {
+        const EventGaps gaps;
+        ui.cmdNext->click();
+        seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        longestWait = gaps.longestMilliseconds();
+    }
 
     std::fprintf(stderr,
                  "window run: %.3f s, progress label painted %d times, longest wait for events "
                  "%.1f ms, last message '%s'\n",
-                 seconds, counter.paints, static_cast<double>(longestWait) / 1e6,
-                 messages.lastTitle.toUtf8().constData());
+                 seconds, counter.paints, longestWait, messages.lastTitle.toUtf8().constData());
     return wizard.module().BackupTaken ? 0 : 1;
 }

@@ -158,6 +158,7 @@ Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& star
     toolkit->window.activateWindow();
     if (!QTest::qWaitForWindowActive(&toolkit->window)) qFatal("the window never showed");
     QCoreApplication::processEvents();
+    finishSearch();
 }
 
 Wizard::~Wizard() = default;
@@ -338,7 +339,8 @@ void Wizard::fillListed(const std::vector<std::string>& entries) {
 // A drag from a file manager carries its files as a text/uri-list, each
 // path's bytes percent-encoded as they are, whether or not they are UTF-8:
 // it enters the list, moves over it and is dropped there.
-void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
+void Wizard::startDropOnListed(const std::vector<std::string>& nativePaths) {
+    m_dropped = std::chrono::steady_clock::now();
     QByteArray uris;
     for (const std::string& path : nativePaths)
         uris += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
@@ -354,6 +356,14 @@ void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
 }
+bool Wizard::searchingFiles() const {
+    return m_toolkit->window.searchingFiles();
+}
+void Wizard::handleEvents() {
+    QEventLoop frame;
+    QTimer::singleShot(4, &frame, &QEventLoop::quit);
+    frame.exec();
+}
 
 // Keys go where a keyboard sends them: to the focused widget; what they
 // leave waiting, such as the window's activation once a box closes, is
@@ -364,6 +374,9 @@ QWidget* keyTarget(QWidget* window) {
 }
 void Wizard::pressTab() {
     QTest::keyClick(keyTarget(&m_toolkit->window), Qt::Key_Tab);
+}
+void Wizard::pressEscape() {
+    QTest::keyClick(keyTarget(&m_toolkit->window), Qt::Key_Escape);
 }
 void Wizard::pressEnter() {
     QTest::keyClick(keyTarget(&m_toolkit->window), Qt::Key_Return);

@@ -232,6 +232,7 @@ Wizard::Wizard(platform::DriveTable drives, const std::vector<std::string>& star
     toolkit->window.addStartFiles(startFiles);
     toolkit->window.show();
     toolkit->settle();
+    finishSearch();
 }
 
 Wizard::~Wizard() = default;
@@ -444,7 +445,8 @@ void Wizard::fillListed(const std::vector<std::string>& entries) {
 }
 // Explorer's drop: the paths in a DROPFILES block of wide text, each ended
 // by a NUL and the whole by another, which the list gives back.
-void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
+void Wizard::startDropOnListed(const std::vector<std::string>& nativePaths) {
+    m_dropped = std::chrono::steady_clock::now();
     std::wstring names;
     for (const std::string& path : nativePaths) names += platform::win32::Wide(path) + L'\0';
     names += L'\0';
@@ -459,6 +461,12 @@ void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
     GlobalUnlock(drop);
     SendMessageW(m_toolkit->window.controls().lstFiles->handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(drop), 0);
+}
+bool Wizard::searchingFiles() const {
+    return m_toolkit->window.searchingFiles();
+}
+void Wizard::handleEvents() {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 4, QS_ALLINPUT);
     m_toolkit->settle();
 }
 
@@ -470,6 +478,10 @@ void PostKey(UINT down, UINT up, WPARAM key, LPARAM flags) {
 }
 void Wizard::pressTab() {
     PostKey(WM_KEYDOWN, WM_KEYUP, VK_TAB, 0);
+    m_toolkit->settle();
+}
+void Wizard::pressEscape() {
+    PostKey(WM_KEYDOWN, WM_KEYUP, VK_ESCAPE, 0);
     m_toolkit->settle();
 }
 void Wizard::pressEnter() {

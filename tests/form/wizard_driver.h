@@ -4,6 +4,7 @@
 // its "end the program at once" is counted instead of done.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -125,8 +126,16 @@ public:
     // Entries put in the list as they are, past the form, to fill it.
     void fillListed(const std::vector<std::string>& entries);
     // Files and folders dropped on the list of files to back up, by their
-    // native paths, as a file manager drops them.
+    // native paths, as a file manager drops them; returns once the window
+    // has searched them and listed what it found.
     void dropOnListed(const std::vector<std::string>& nativePaths);
+    // The same drop, returning as soon as the window has taken it, and the
+    // window's events let through, one frame's worth at a time, until its
+    // search for files ends: the longest the window's thread then went
+    // without reading its events, from the drop on.
+    void startDropOnListed(const std::vector<std::string>& nativePaths);
+    std::chrono::milliseconds finishSearch();
+    bool searchingFiles() const;
 
     // Keys pressed wherever the focus is, and the control that has it, by
     // its name on the form.
@@ -134,6 +143,7 @@ public:
     void pressEnter();
     void pressSpace();
     void pressAlt(char letter);
+    void pressEscape();
     std::string focused() const;
     // The buttons drawn as the default, by their names on the form.
     std::vector<std::string> drawnAsDefault() const;
@@ -160,7 +170,12 @@ private:
         m_endStatus = status;
     }
 
+    // Lets the window's pending events through, waiting a few milliseconds
+    // for one first.
+    void handleEvents();
+
     ScriptedAnswers m_answers;
+    std::chrono::steady_clock::time_point m_dropped;
     int m_endings = 0;
     int m_endStatus = -1;
     std::unique_ptr<Toolkit> m_toolkit;

@@ -24,6 +24,7 @@ struct FrmMainControls {
     typename Kit::FolderList dirDirectories;
     typename Kit::CommandButton cmdAdd;
     typename Kit::CommandButton cmdRemove;
+    typename Kit::Label lblFileSelector;
     typename Kit::SortedListBox lstFiles;
     typename Kit::DriveList drvBackupDrives;
     typename Kit::FolderList dirBackupDirectories;
@@ -64,6 +65,7 @@ FormControls SeenByForm(const FrmMainControls<Kit>& made) {
         .dirDirectories = seen(made.dirDirectories),
         .cmdAdd = seen(made.cmdAdd),
         .cmdRemove = seen(made.cmdRemove),
+        .lblFileSelector = seen(made.lblFileSelector),
         .lstFiles = seen(made.lstFiles),
         .drvBackupDrives = seen(made.drvBackupDrives),
         .dirBackupDirectories = seen(made.dirBackupDirectories),

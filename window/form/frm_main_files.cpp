@@ -1,12 +1,12 @@
 // Building the list of files to back up.
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
-#include "platform/file_error.h"
 #include "platform/paths.h"
-#include "platform/raw_file.h"
 #include "window/form/desktop_files.h"
 #include "window/form/frm_main_form.h"
+#include "window/form/frm_main_layout.h"
 
 namespace stowbin::window::form {
 
@@ -21,9 +21,13 @@ bool FrmMainForm::IsFileListed(const std::string& path) const {
 bool FrmMainForm::addToList(const std::string& path) {
     if (IsFileListed(path)) return true;
     if (ui.lstFiles->AddItem(path)) return true;
+    tellListFull();
+    return false;
+}
+
+void FrmMainForm::tellListFull() {
     message("The list of files to back up is full: it holds at most 32767 files.", "Too many files",
             MessageIcon::Exclamation);
-    return false;
 }
 
 void FrmMainForm::cmdAddClick() {
@@ -65,36 +69,91 @@ void FrmMainForm::lstFilesDblClick() {
 
 // Files dropped on the list, by their native paths, go in by the add
 // button's rule, a folder as the files under it; a path with no drive is
-// passed over. Like Add, a drop changes nothing once the run has started.
+// passed over. They are searched for off the window's thread, and listed
+// all at once when the search ends; a drop meanwhile waits for it. Like
+// Add, a drop changes nothing once the run has started.
 void FrmMainForm::lstFilesDrop(const std::vector<std::string>& nativePaths) {
     if (m_runStarted) return;
-    ForEachFileUnder(nativePaths, [this](const std::string& native) {
-        const std::optional<std::string> path = m_drives.toPlatform(native);
-        return !path || addToList(*path);
-    });
+    if (m_search.busy()) {
+        m_dropsWaiting.insert(m_dropsWaiting.end(), nativePaths.begin(), nativePaths.end());
+        return;
+    }
+    m_searchOf = SearchOf::Drop;
+    m_search.startDrop(nativePaths);
 }
 
 // Each name is taken from the working folder. One that is not a readable
 // regular file, or that a full list has no room for, is kept to be named
 // once the window can be seen.
 void FrmMainForm::addStartFiles(const std::vector<std::string>& names) {
-    const std::string workingFolder = platform::WorkingFolder();
-    for (const std::string& name : names) {
-        const std::optional<std::string> native = platform::AbsolutePath(workingFolder, name);
-        const std::optional<std::string> path =
-            native ? m_drives.toPlatform(*native) : std::nullopt;
-        bool readable = false;
-        try {
-            if (native) platform::RawFile::openRead(*native);
-            readable = native.has_value();
-        } catch (const platform::FileError&) {
-        }
-        if (!path || !readable || (!IsFileListed(*path) && !ui.lstFiles->AddItem(*path)))
-            m_skippedAtStart.push_back(name);
+    if (names.empty()) return;
+    m_startNames = names;
+    m_searchOf = SearchOf::StartNames;
+    m_search.startNamed(names);
+}
+
+// The instructions count the files found while the search goes on.
+void FrmMainForm::fileSearchNews() {
+    if (!m_search.busy()) return;
+    if (!m_search.ended()) {
+        ui.lblFileSelector->storeCaption(layout::FilesFoundCaption(m_search.found()));
+        ui.lblFileSelector->applyCaption();
+        return;
     }
+    ui.lblFileSelector->storeCaption(layout::lblFileSelector.caption);
+    ui.lblFileSelector->applyCaption();
+    const FileSearch::Found found = m_search.take();
+    if (found.stopped) {
+        m_dropsWaiting.clear();
+        return;
+    }
+    if (m_searchOf == SearchOf::StartNames) {
+        listStartFiles(found);
+    } else {
+        listFound(found);
+    }
+    if (!m_dropsWaiting.empty()) lstFilesDrop(std::exchange(m_dropsWaiting, {}));
+}
+
+// Stopping leaves the list as it was.
+void FrmMainForm::escapePressed() {
+    if (m_search.busy()) m_search.stop();
+}
+
+// A drop's files, in the order one add after another would take them: what
+// is listed already is passed over, and a full list stops with its message.
+void FrmMainForm::listFound(const FileSearch::Found& found) {
+    std::vector<std::string> unlisted;
+    for (const std::optional<std::string>& path : found.paths) {
+        if (path && !IsFileListed(*path)) unlisted.push_back(*path);
+    }
+    if (ui.lstFiles->AddItems(unlisted) < unlisted.size()) tellListFull();
+}
+
+// A name is skipped when it is no readable file, or when the list had no
+// room for it; a name given twice is listed once.
+void FrmMainForm::listStartFiles(const FileSearch::Found& found) {
+    std::vector<std::string> unlisted;
+    std::unordered_map<std::string, std::size_t> placeOf;  // in unlisted
+    std::vector<std::optional<std::size_t>> entryOf(found.paths.size());
+    for (std::size_t i = 0; i < found.paths.size(); ++i) {
+        const std::optional<std::string>& path = found.paths[i];
+        if (!path || IsFileListed(*path)) continue;
+        const auto [place, isNew] = placeOf.try_emplace(*path, unlisted.size());
+        if (isNew) unlisted.push_back(*path);
+        entryOf[i] = place->second;
+    }
+    const std::size_t added = ui.lstFiles->AddItems(unlisted);
+    for (std::size_t i = 0; i < found.paths.size(); ++i) {
+        if (!found.paths[i] || (entryOf[i] && *entryOf[i] >= added))
+            m_skippedAtStart.push_back(m_startNames[i]);
+    }
+    if (m_shown) tellSkippedStartFiles();
 }
 
 void FrmMainForm::tellSkippedStartFiles() {
+    m_shown = true;
+    if (m_search.busy() && m_searchOf == SearchOf::StartNames) return;
     const std::string prompt = SkippedStartFilesMessage(std::exchange(m_skippedAtStart, {}));
     if (!prompt.empty()) message(prompt, "Files not added", MessageIcon::Exclamation);
 }

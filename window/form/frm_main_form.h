@@ -16,6 +16,7 @@
 #include "platform/drives.h"
 #include "window/form/controls.h"
 #include "window/form/event_pump.h"
+#include "window/form/file_search.h"
 #include "window/form/form_window.h"
 #include "window/form/frm_main_controls.h"
 #include "window/form/keyboard_focus.h"
@@ -63,6 +64,11 @@ public:
     // is shown; and, once it is, the message naming those not added.
     void addStartFiles(const std::vector<std::string>& names);
     void tellSkippedStartFiles();
+    // The search for the files of a drop or of the start has news: more
+    // files found, or its end. Esc stops it.
+    void fileSearchNews();
+    void escapePressed();
+    bool searchingFiles() const { return m_search.busy(); }
     // A folder or file list was given a folder with more entries than a list
     // can hold.
     void folderListTooManyEntries();
@@ -99,6 +105,9 @@ private:
     void driveChange(DriveChain& chain);
     void recoverDrive(DriveChain& chain, int error);
     bool addToList(const std::string& path);
+    void tellListFull();
+    void listFound(const FileSearch::Found& found);
+    void listStartFiles(const FileSearch::Found& found);
     MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
                           MessageButtons buttons = MessageButtons::Ok);
     void applyProgressCaptions();
@@ -117,10 +126,18 @@ private:
     DriveChain m_sourceChain;
     DriveChain m_backupChain;
 
+    // What the search looks for: the files of a drop, or the start's names.
+    enum class SearchOf { Drop, StartNames };
+    SearchOf m_searchOf = SearchOf::Drop;
+    std::vector<std::string> m_startNames;
+    std::vector<std::string> m_dropsWaiting;    // dropped while a search went on
     std::vector<std::string> m_skippedAtStart;  // files named at start, not added
+    bool m_shown = false;                       // the window can be seen
     bool m_runStarted = false;                  // the start button was pressed; never cleared
     bool m_running = false;                     // RunArchive is in progress
     bool m_exitConfirmed = false;               // the user confirmed leaving during the run
+    // Last, so that its thread has stopped before anything it reports to goes.
+    FileSearch m_search;
 };
 
 // The window captions: "Varnek & Dorsk's Stowbin" for page 0, with

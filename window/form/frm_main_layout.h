@@ -3,6 +3,8 @@
 // and the texts it starts with. Every toolkit lays the window out from here.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,6 +109,12 @@ inline constexpr ControlLayout txtStatus{"txtStatus", "Log", {2160, 840, 8055, 3
 inline constexpr std::string_view kStartCaption = "&Start!";
 inline constexpr std::string_view kWidestProgress = "9999999";
 inline constexpr std::string_view kWidestProgressTotal = "kB out of 9999999 kB";
+// While the files of a drop are searched for, the instructions count them;
+// a search ends past 32767, as many as the list holds.
+inline std::string FilesFoundCaption(std::size_t found) {
+    return "Looking for files: " + std::to_string(found) + " found. Esc stops.";
+}
+inline constexpr std::string_view kWidestFilesFound = "Looking for files: 32768 found. Esc stops.";
 
 // A label drawn one line high keeps its caption on one line where the
 // caption is wider than its box in the window's font, and grows away from
@@ -130,6 +138,7 @@ inline std::vector<std::string_view> CaptionsToFit(std::string_view control,
     if (control == cmdNext.name) captions.push_back(kStartCaption);
     if (control == lblCurrentFileProgress.name) captions.push_back(kWidestProgress);
     if (control == lblCurrentFileProgressP.name) captions.push_back(kWidestProgressTotal);
+    if (control == lblFileSelector.name) captions.push_back(kWidestFilesFound);
     return captions;
 }
 

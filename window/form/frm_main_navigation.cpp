@@ -12,6 +12,8 @@ void FrmMainForm::showPage(std::int16_t page) {
 }
 
 void FrmMainForm::cmdNextClick() {
+    // The list is not complete until the search for its files has ended.
+    if (m_mod.CurrentPage >= 1 && m_search.busy()) return;
     if (m_mod.CurrentPage == 2) {
         startRun();
         return;

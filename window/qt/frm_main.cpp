@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTimer>
 
 namespace stowbin::window::qt {
@@ -56,6 +57,8 @@ void frmMain::connectEvents() {
     }
     connect(ui.fleFiles, &FileList::tooManyEntries, this,
             [form] { form->fileListTooManyEntries(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            [form] { form->escapePressed(); });
 }
 
 void frmMain::setWindowCaption(std::string_view caption) {
@@ -80,6 +83,11 @@ void frmMain::tellSkippedStartFiles() {
 
 void frmMain::pumpEvents() {
     QCoreApplication::processEvents();
+}
+
+void frmMain::postFileSearchNews() {
+    QMetaObject::invokeMethod(
+        this, [this] { m_form.fileSearchNews(); }, Qt::QueuedConnection);
 }
 
 void frmMain::showEvent(QShowEvent* event) {

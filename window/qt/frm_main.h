@@ -41,6 +41,8 @@ public:
     // The files named on the command line, before the window is shown; those
     // not added are named in a message once it is.
     void addStartFiles(const std::vector<std::string>& names) { m_form.addStartFiles(names); }
+    // Dropped or start files are being searched for.
+    bool searchingFiles() const { return m_form.searchingFiles(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,6 +63,7 @@ private:
     form::MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
                                 form::MessageButtons buttons) override;
     void pumpEvents() override;
+    void postFileSearchNews() override;
 
     const platform::DriveTable m_drives;
     FrmMainUi ui{};

@@ -44,7 +44,6 @@ struct FrmMainUi : form::FrmMainControls<QtKit> {
     Label* lblAuthor = nullptr;
     PictureBox* pctDorsk = nullptr;
     Label* Label1 = nullptr;
-    Label* lblFileSelector = nullptr;
     Label* lblSelect = nullptr;
 
     // Makes the controls as children of the window, which owns them. The

@@ -1,6 +1,7 @@
 #include "window/qt/sorted_list_box.h"
 
 #include <QDropEvent>
+#include <QItemSelection>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -99,6 +100,37 @@ bool SortedListBox::AddItem(const std::string& entry) {
     if (row < 0) return false;
     insertItem(row, QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
     return true;
+}
+
+std::size_t SortedListBox::AddItems(const std::vector<std::string>& entries) {
+    const std::int16_t before = m_entries.count();
+    std::vector<int> selected;
+    for (int row = 0; row < before; ++row) {
+        if (item(row)->isSelected()) selected.push_back(row);
+    }
+    const int caret = currentRow();
+    const std::vector<int> moved = m_entries.insert(entries);
+    const auto taken = static_cast<std::size_t>(m_entries.count() - before);
+    if (taken == 0) return 0;
+    QStringList rows;
+    rows.reserve(m_entries.count());
+    for (std::int16_t row = 0; row < m_entries.count(); ++row) {
+        const std::string& entry = m_entries.at(row);
+        rows << QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+    }
+    clear();
+    addItems(rows);
+    QItemSelection kept;
+    for (const int row : selected) {
+        const QModelIndex at = model()->index(moved[static_cast<std::size_t>(row)], 0);
+        kept.select(at, at);
+    }
+    selectionModel()->select(kept, QItemSelectionModel::Select);
+    if (caret >= 0) {
+        selectionModel()->setCurrentIndex(model()->index(moved[static_cast<std::size_t>(caret)], 0),
+                                          QItemSelectionModel::NoUpdate);
+    }
+    return taken;
 }
 
 void SortedListBox::RemoveItem(std::int16_t index) {

@@ -31,6 +31,8 @@ public:
     // Puts the entry at its sorted place. A full list takes no more entries
     // and answers false.
     bool AddItem(const std::string& entry) override;
+    // The rows are made again from the entries, in one go.
+    std::size_t AddItems(const std::vector<std::string>& entries) override;
     void RemoveItem(std::int16_t index) override;
     // Empties the list; use this rather than clear(), which would leave the
     // entries' bytes behind.

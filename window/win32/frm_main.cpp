@@ -432,6 +432,11 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
+            // What the dialog handling makes of Esc.
+            if (id == IDCANCEL) {
+                m_form.escapePressed();
+                return 0;
+            }
             for (const auto& [targetId, target] : m_targets) {
                 if (targetId == id) target->command(HIWORD(wParam));
             }
@@ -479,6 +484,9 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case kTellSkippedStartFiles:
             m_form.tellSkippedStartFiles();
+            return 0;
+        case kFileSearchNews:
+            m_form.fileSearchNews();
             return 0;
         case StatusPane::kShowPendingMessage:
             ui.txtStatus->showPending();

@@ -35,6 +35,8 @@ public:
     // The files named on the command line, before the window is shown; those
     // not added are named in a message once it is.
     void addStartFiles(const std::vector<std::string>& names) { m_form.addStartFiles(names); }
+    // Dropped or start files are being searched for.
+    bool searchingFiles() const { return m_form.searchingFiles(); }
     // Shows the window with the focus on the next button.
     void show();
     // Runs the window's events until it is closed; the program's exit status.
@@ -53,6 +55,8 @@ private:
     // Posted by the first show: the start's message comes once the window
     // can be seen.
     static constexpr UINT kTellSkippedStartFiles = WM_APP + 2;
+    // Posted by the file search's thread.
+    static constexpr UINT kFileSearchNews = WM_APP + 3;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HWND makeWindow();
@@ -73,6 +77,7 @@ private:
     form::MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
                                 form::MessageButtons buttons) override;
     void pumpEvents() override;
+    void postFileSearchNews() override { PostMessageW(m_window, kFileSearchNews, 0, 0); }
 
     const platform::DriveTable m_drives;
     MessageBoxes& m_boxes;

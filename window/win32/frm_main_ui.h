@@ -32,7 +32,7 @@ struct Win32Kit {
 
 // The form's controls, and those only the window itself reaches.
 struct FrmMainUi : form::FrmMainControls<Win32Kit> {
-    std::unique_ptr<Label> lblWelcome, lblWarning, lblAuthor, Label1, lblFileSelector, lblSelect;
+    std::unique_ptr<Label> lblWelcome, lblWarning, lblAuthor, Label1, lblSelect;
     std::unique_ptr<PictureBox> pctVarnek, pctDorsk;
 };
 

@@ -52,6 +52,39 @@ bool SortedListBox::AddItem(const std::string& entry) {
     return true;
 }
 
+std::size_t SortedListBox::AddItems(const std::vector<std::string>& entries) {
+    const std::int16_t before = m_entries.count();
+    std::vector<int> selected(static_cast<std::size_t>(before));
+    selected.resize(static_cast<std::size_t>(std::max<LRESULT>(
+        0, SendMessageW(handle(), LB_GETSELITEMS, static_cast<WPARAM>(selected.size()),
+                        reinterpret_cast<LPARAM>(selected.data())))));
+    const int caret = CaretRow(handle());
+    const int top = static_cast<int>(SendMessageW(handle(), LB_GETTOPINDEX, 0, 0));
+    const std::vector<int> moved = m_entries.insert(entries);
+    const auto taken = static_cast<std::size_t>(m_entries.count() - before);
+    if (taken == 0) return 0;
+    std::vector<std::wstring> rows;
+    std::size_t characters = 0;
+    for (std::int16_t row = 0; row < m_entries.count(); ++row) {
+        rows.push_back(platform::win32::Wide(m_entries.at(row)));
+        characters += rows.back().size() + 1;
+    }
+    SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+    SendMessageW(handle(), LB_RESETCONTENT, 0, 0);
+    SendMessageW(handle(), LB_INITSTORAGE, rows.size(), characters * sizeof(wchar_t));
+    for (const std::wstring& row : rows)
+        SendMessageW(handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    for (const int row : selected)
+        SendMessageW(handle(), LB_SETSEL, TRUE, moved[static_cast<std::size_t>(row)]);
+    if (caret >= 0 && caret < before)
+        SendMessageW(handle(), LB_SETCARETINDEX, moved[static_cast<std::size_t>(caret)], FALSE);
+    if (top > 0 && top < before)
+        SendMessageW(handle(), LB_SETTOPINDEX, moved[static_cast<std::size_t>(top)], 0);
+    SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(handle(), nullptr, TRUE);
+    return taken;
+}
+
 void SortedListBox::RemoveItem(std::int16_t index) {
     if (index < 0 || index >= m_entries.count()) return;
     m_entries.remove(index);

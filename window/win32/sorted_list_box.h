@@ -24,6 +24,9 @@ public:
     std::int16_t ListIndex() const override;
     bool Selected(std::int16_t index) const override;
     bool AddItem(const std::string& entry) override;
+    // The rows are made again from the entries, in one go and drawn once:
+    // a row put in at a time took Wine 4.8 ms, 48 s for 10,000 files.
+    std::size_t AddItems(const std::vector<std::string>& entries) override;
     void RemoveItem(std::int16_t index) override;
     void command(WORD code) override;
     // One column as wide as the list, after the list's size changed.

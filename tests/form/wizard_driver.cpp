@@ -1,0 +1,28 @@
+// The driver's steps that are the same on every toolkit, made of its own.
+#include "wizard_driver.h"
+
+#include <algorithm>
+
+namespace stowbin::window::test {
+
+void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
+    startDropOnListed(nativePaths);
+    finishSearch();
+}
+
+// A search that never ends fails the test rather than hanging it.
+std::chrono::milliseconds Wizard::finishSearch() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::minutes(5);
+    Clock::time_point last = m_dropped;
+    Clock::duration longest{};
+    do {
+        handleEvents();
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+    } while (searchingFiles() && last < giveUp);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+}
+
+}  // namespace stowbin::window::test

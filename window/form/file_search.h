@@ -1,0 +1,71 @@
+// The search for the files of a drop, or of the names given at start, on a
+// thread of its own: walking a folder tree of 100,000 files took the window
+// seconds, during which it answered nothing. The thread only reads the file
+// system; the window's thread takes what it found once it ends.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/drives.h"
+#include "window/form/event_pump.h"
+
+namespace stowbin::window::form {
+
+class FileSearch {
+public:
+    // What a search found, in the order the list would take it one by one.
+    struct Found {
+        // A drop: the files' paths in drive form, once each. Names given at
+        // start: one entry a name, none where it is no readable file.
+        std::vector<std::optional<std::string>> paths;
+        bool stopped = false;  // stop() came before the search ended
+    };
+
+    // wake is called on the search's thread, at most once a frame while it
+    // finds files and once when it has ended; it must ask the window's
+    // thread to look, and return.
+    FileSearch(const platform::DriveTable& drives, std::function<void()> wake);
+    // Stops a search still going and waits for its thread.
+    ~FileSearch();
+    FileSearch(const FileSearch&) = delete;
+    FileSearch& operator=(const FileSearch&) = delete;
+
+    // The regular files under dropped native paths, as ForEachFileUnder
+    // gives them; a path on no drive is passed over. The search ends once
+    // it has found more distinct files than a list can hold.
+    void startDrop(std::vector<std::string> nativePaths);
+    // The names given at start, each taken from the working folder.
+    void startNamed(std::vector<std::string> names);
+
+    // From start() until take().
+    bool busy() const { return m_thread.joinable(); }
+    bool ended() const { return m_ended.load(std::memory_order_acquire); }
+    std::size_t found() const { return m_found.load(std::memory_order_relaxed); }
+    void stop() { m_stop.store(true, std::memory_order_relaxed); }
+    // Once ended: what the search found. An exception it met is thrown here.
+    Found take();
+
+private:
+    void start(std::function<void()> search);
+    // Counts one more file; false once the search is to stop.
+    bool counted();
+
+    const platform::DriveTable& m_drives;
+    std::function<void()> m_wake;
+    Found m_result;
+    std::exception_ptr m_error;
+    std::atomic<std::size_t> m_found{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
+    EventPump::Clock::time_point m_lastWake;  // the search's thread only
+    std::thread m_thread;
+};
+
+}  // namespace stowbin::window::form
