@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <random>
 
@@ -11,7 +13,9 @@
 #endif
 
 #include "engine/mod_main.h"
+#include "platform/folder_listing.h"
 #include "temp_drives.h"
+#include "window/form/desktop_files.h"
 #include "window/form/frm_main_layout.h"
 #include "wizard_driver.h"
 
@@ -517,6 +521,113 @@ TEST(FormDesktop, ADroppedFolderStopsAtTheListsLimit) {
     EXPECT_EQ(wizard.listed().size(), 32767u);
     ASSERT_EQ(wizard.boxes().size(), 1u);
     EXPECT_EQ(wizard.boxes()[0].title, "Too many files");
+}
+
+// A folder tree of photos as a camera's card holds them: many files in one
+// folder, or one file in each of many folders, with a few loose files whose
+// names sort after every folder's, though a folder's walk takes them first.
+// The names' case and numbers run in no order the list keeps.
+std::filesystem::path MakePhotoTree(const TempDrives& drives, int count, bool folders) {
+    const std::filesystem::path top = drives.root('c') / "DCIM";
+    std::filesystem::create_directories(top);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = (i % 3 == 0 ? "IMG_" : "img_") + std::to_string(i * 7919 % count);
+        if (folders) {
+            std::filesystem::create_directory(top / name);
+            std::ofstream(top / name / "Photo.jpg");
+        } else {
+            std::ofstream(top / (name + ".jpg"));
+        }
+    }
+    for (const char* loose : {"zz-index.txt", "Zz-notes.txt"}) std::ofstream(top / loose);
+    return top;
+}
+
+// What one add after another would list for the same drop: the files the
+// walk finds, each in its sorted place.
+Strings ListedOneByOne(const TempDrives& drives, const std::string& dropped) {
+    Strings paths;
+    form::ForEachFileUnder({dropped}, [&](const std::string& native) {
+        paths.push_back(drives.table().toPlatform(native).value());
+        return true;
+    });
+    std::stable_sort(paths.begin(), paths.end(), platform::NameLess);
+    return paths;
+}
+
+// A big drop is searched while the window goes on letting its events
+// through: it never waits long for them, however long the search takes (a
+// walk on the window's thread went 0.2-0.4 s without them here, and Wine's
+// 7.5-48 s). The list then holds what one add after another would, in the
+// same order, and the selected row stays on its entry.
+struct ManyFiles {
+    const char* name;
+    bool folders;
+};
+class FormDropOfMany : public testing::TestWithParam<ManyFiles> {};
+INSTANTIATE_TEST_SUITE_P(Drops, FormDropOfMany,
+                         testing::Values(ManyFiles{"TenThousandFiles", false},
+                                         ManyFiles{"TenThousandFolders", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FormDropOfMany, TheWindowAnswersThroughoutAndListsAsAddWould) {
+    TempDrives drives;
+    const std::string top = MakePhotoTree(drives, 10000, GetParam().folders).string();
+    const std::string kept = drives.write('c', "DCIM/img_5000.txt", "kept").string();
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.dropOnListed({kept});
+    wizard.selectListed({0});
+
+    wizard.startDropOnListed({top});
+    const std::chrono::milliseconds longest = wizard.finishSearch();
+    std::printf("longest wait for events: %d ms\n", static_cast<int>(longest.count()));
+    EXPECT_LT(longest, std::chrono::milliseconds(150));
+    const Strings expected = ListedOneByOne(drives, top);
+    ASSERT_EQ(expected.size(), 10003u);
+    EXPECT_EQ(wizard.listed(), expected);
+    EXPECT_EQ(wizard.listedAsShown(), expected);
+    const auto keptRow = std::find(expected.begin(), expected.end(), "c:\\DCIM\\img_5000.txt");
+    EXPECT_EQ(wizard.selectedListed(),
+              std::vector<int>{static_cast<int>(keptRow - expected.begin())});
+    EXPECT_EQ(wizard.captionOf("lblFileSelector"), form::layout::lblFileSelector.caption);
+    EXPECT_TRUE(wizard.boxes().empty());
+}
+
+// While a search goes on, the instructions count the files found and the
+// list, not yet complete, cannot be left for the next page. Esc stops the
+// search, and the list stays as it was.
+TEST(FormDesktop, EscStopsASearchAndLeavesTheListAsItWas) {
+    TempDrives drives;
+    const std::string top = MakePhotoTree(drives, 10000, true).string();
+    const std::string kept = drives.write('c', "kept.txt", "kept").string();
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.dropOnListed({kept});
+
+    wizard.startDropOnListed({top});
+    const std::string counting = "Looking for files: ";
+    std::string caption;
+    while (wizard.searchingFiles() && caption.rfind(counting, 0) != 0) {
+        wizard.letEventsThrough();
+        caption = wizard.captionOf("lblFileSelector");
+    }
+    ASSERT_TRUE(wizard.searchingFiles()) << "the search ended before it counted";
+    const int found = std::stoi(caption.substr(counting.size()));
+    EXPECT_GT(found, 0);
+    EXPECT_LE(found, 10002);
+    EXPECT_EQ(caption, counting + std::to_string(found) + " found. Esc stops.");
+    wizard.click(Button::Next);
+    EXPECT_EQ(wizard.module().CurrentPage, 1);
+
+    wizard.pressEscape();
+    wizard.finishSearch();
+    EXPECT_FALSE(wizard.searchingFiles());
+    EXPECT_EQ(wizard.listed(), Strings{"c:\\kept.txt"});
+    EXPECT_EQ(wizard.captionOf("lblFileSelector"), form::layout::lblFileSelector.caption);
+    EXPECT_TRUE(wizard.boxes().empty());
+    wizard.click(Button::Next);
+    EXPECT_EQ(wizard.module().CurrentPage, 2);
 }
 
 // Files named at start are listed before the window shows, by the same

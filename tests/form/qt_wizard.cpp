@@ -321,6 +321,13 @@ void Wizard::selectListed(const std::vector<int>& rows) {
         clickRow(m_toolkit->ui.lstFiles, rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
     }
 }
+std::vector<int> Wizard::selectedListed() const {
+    std::vector<int> rows;
+    const QListWidget* list = m_toolkit->ui.lstFiles;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected()) rows.push_back(row);
+    return rows;
+}
 void Wizard::clickListed(int row, Held held) {
     clickRow(m_toolkit->ui.lstFiles, row, modifiers(held));
 }
@@ -359,7 +366,7 @@ void Wizard::startDropOnListed(const std::vector<std::string>& nativePaths) {
 bool Wizard::searchingFiles() const {
     return m_toolkit->window.searchingFiles();
 }
-void Wizard::handleEvents() {
+void Wizard::letEventsThrough() {
     QEventLoop frame;
     QTimer::singleShot(4, &frame, &QEventLoop::quit);
     frame.exec();

@@ -417,6 +417,14 @@ void Wizard::selectListed(const std::vector<int>& rows) {
     }
     m_toolkit->settle();
 }
+std::vector<int> Wizard::selectedListed() const {
+    std::vector<int> rows;
+    HWND list = m_toolkit->window.controls().lstFiles->handle();
+    const auto count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+        if (SendMessageW(list, LB_GETSEL, row, 0) > 0) rows.push_back(row);
+    return rows;
+}
 void Wizard::clickListed(int row, Held held) {
     MouseOnRow(m_toolkit->window.controls().lstFiles->handle(), row, KeysOf(held), false);
     m_toolkit->settle();
@@ -465,7 +473,7 @@ void Wizard::startDropOnListed(const std::vector<std::string>& nativePaths) {
 bool Wizard::searchingFiles() const {
     return m_toolkit->window.searchingFiles();
 }
-void Wizard::handleEvents() {
+void Wizard::letEventsThrough() {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 4, QS_ALLINPUT);
     m_toolkit->settle();
 }

@@ -17,7 +17,7 @@ std::chrono::milliseconds Wizard::finishSearch() {
     Clock::time_point last = m_dropped;
     Clock::duration longest{};
     do {
-        handleEvents();
+        letEventsThrough();
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, now - last);
         last = now;

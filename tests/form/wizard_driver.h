@@ -117,6 +117,7 @@ public:
     std::vector<std::string> listed() const;
     std::vector<std::string> listedAsShown() const;
     void selectListed(const std::vector<int>& rows);
+    std::vector<int> selectedListed() const;
     void clickListed(int row, Held held);
     void doubleClickListed(int row);
     // A double click near the list's top left corner, on no entry when the
@@ -136,6 +137,8 @@ public:
     void startDropOnListed(const std::vector<std::string>& nativePaths);
     std::chrono::milliseconds finishSearch();
     bool searchingFiles() const;
+    // Lets the window's events through for a few milliseconds.
+    void letEventsThrough();
 
     // Keys pressed wherever the focus is, and the control that has it, by
     // its name on the form.
@@ -169,10 +172,6 @@ private:
         ++m_endings;
         m_endStatus = status;
     }
-
-    // Lets the window's pending events through, waiting a few milliseconds
-    // for one first.
-    void handleEvents();
 
     ScriptedAnswers m_answers;
     std::chrono::steady_clock::time_point m_dropped;
