@@ -1,6 +1,5 @@
 #include "window/win32/sorted_list_box.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -12,12 +11,8 @@ namespace stowbin::window::win32 {
 
 namespace {
 
-// The paths of a drop, in its order, handed on; the drop's memory is given
-// back in every case.
-LRESULT CALLBACK TakesDrops(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                            DWORD_PTR self) {
-    if (message != WM_DROPFILES) return DefSubclassProc(list, message, wParam, lParam);
-    const auto drop = reinterpret_cast<HDROP>(wParam);
+// The paths of a drop, in its order; the drop's memory is given back.
+std::vector<std::string> DroppedPaths(HDROP drop) {
     std::vector<std::string> paths;
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
@@ -27,12 +22,23 @@ LRESULT CALLBACK TakesDrops(HWND list, UINT message, WPARAM wParam, LPARAM lPara
         paths.push_back(platform::win32::Narrow(path));
     }
     DragFinish(drop);
-    auto* box = reinterpret_cast<SortedListBox*>(self);
-    if (!paths.empty() && box->FilesDropped) box->FilesDropped(paths);
-    return 0;
+    return paths;
 }
 
 }  // namespace
+
+// The list's own procedure gets every message but a drop. The list is
+// subclassed by hand, its object in GWLP_USERDATA: SetWindowSubclass finds
+// its data with GetPropW at every message, which Wine asks its server for,
+// 57 us a message, and filling the list sends one a row.
+LRESULT CALLBACK SortedListBox::takesDrops(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* box = reinterpret_cast<SortedListBox*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    if (message != WM_DROPFILES)
+        return CallWindowProcW(box->m_listProc, list, message, wParam, lParam);
+    const std::vector<std::string> paths = DroppedPaths(reinterpret_cast<HDROP>(wParam));
+    if (!paths.empty() && box->FilesDropped) box->FilesDropped(paths);
+    return 0;
+}
 
 SortedListBox::SortedListBox(HWND parent, int id)
     : Win32Control(MakeListBox(parent, id, LBS_EXTENDEDSEL | LBS_MULTICOLUMN | WS_HSCROLL)) {}
@@ -92,7 +98,9 @@ void SortedListBox::RemoveItem(std::int16_t index) {
 }
 
 void SortedListBox::acceptFileDrops() {
-    SetWindowSubclass(handle(), TakesDrops, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowLongPtrW(handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(takesDrops)));
     DragAcceptFiles(handle(), TRUE);
 }
 

@@ -24,8 +24,7 @@ public:
     std::int16_t ListIndex() const override;
     bool Selected(std::int16_t index) const override;
     bool AddItem(const std::string& entry) override;
-    // The rows are made again from the entries, in one go and drawn once:
-    // a row put in at a time took Wine 4.8 ms, 48 s for 10,000 files.
+    // The rows are made again from the entries, in one go, and drawn once.
     std::size_t AddItems(const std::vector<std::string>& entries) override;
     void RemoveItem(std::int16_t index) override;
     void command(WORD code) override;
@@ -40,6 +39,9 @@ public:
     std::function<void(const std::vector<std::string>& nativePaths)> FilesDropped;
 
 private:
+    static LRESULT CALLBACK takesDrops(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+
+    WNDPROC m_listProc = nullptr;  // the list's own, once it takes drops
     // The entries' bytes beside the rows that show them.
     form::SortedEntries m_entries;
 };
