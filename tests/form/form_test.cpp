@@ -564,6 +564,9 @@ struct ManyFiles {
     const char* name;
     bool folders;
 };
+void PrintTo(const ManyFiles& drop, std::ostream* out) {
+    *out << drop.name;
+}
 class FormDropOfMany : public testing::TestWithParam<ManyFiles> {};
 INSTANTIATE_TEST_SUITE_P(Drops, FormDropOfMany,
                          testing::Values(ManyFiles{"TenThousandFiles", false},
@@ -606,15 +609,16 @@ TEST(FormDesktop, EscStopsASearchAndLeavesTheListAsItWas) {
     wizard.dropOnListed({kept});
 
     wizard.startDropOnListed({top});
+    // The count shown, once it is more than none.
     const std::string counting = "Looking for files: ";
     std::string caption;
-    while (wizard.searchingFiles() && caption.rfind(counting, 0) != 0) {
+    int found = 0;
+    while (wizard.searchingFiles() && found == 0) {
         wizard.letEventsThrough();
         caption = wizard.captionOf("lblFileSelector");
+        if (caption.rfind(counting, 0) == 0) found = std::stoi(caption.substr(counting.size()));
     }
     ASSERT_TRUE(wizard.searchingFiles()) << "the search ended before it counted";
-    const int found = std::stoi(caption.substr(counting.size()));
-    EXPECT_GT(found, 0);
     EXPECT_LE(found, 10002);
     EXPECT_EQ(caption, counting + std::to_string(found) + " found. Esc stops.");
     wizard.click(Button::Next);
@@ -628,6 +632,27 @@ TEST(FormDesktop, EscStopsASearchAndLeavesTheListAsItWas) {
     EXPECT_TRUE(wizard.boxes().empty());
     wizard.click(Button::Next);
     EXPECT_EQ(wizard.module().CurrentPage, 2);
+}
+
+// A drop on a nearly full list takes the first of its files that fit, in
+// the order the walk finds them, and says the list is full, once.
+TEST(FormDesktop, ADropOnANearlyFullListTakesWhatFitsAndSaysSo) {
+    TempDrives drives;
+    for (const char* name : {"new/b.txt", "new/A.txt", "new/sub/a.txt", "new/sub/c.txt"})
+        drives.write('c', name, name);
+    Strings entries;
+    for (int i = 0; i < 32767 - 2; ++i) entries.push_back("c:\\old\\" + std::to_string(10000 + i));
+    Wizard wizard(drives.table());
+    wizard.click(Button::Next);
+    wizard.fillListed(entries);
+    wizard.dropOnListed({(drives.root('c') / "new").string()});
+    const Strings listed = wizard.listed();
+    ASSERT_EQ(listed.size(), 32767u);
+    EXPECT_EQ(listed[0], "c:\\new\\A.txt");
+    EXPECT_EQ(listed[1], "c:\\new\\b.txt");
+    EXPECT_EQ(listed[2], "c:\\old\\10000");
+    ASSERT_EQ(wizard.boxes().size(), 1u);
+    EXPECT_EQ(wizard.boxes()[0].title, "Too many files");
 }
 
 // Files named at start are listed before the window shows, by the same

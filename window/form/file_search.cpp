@@ -11,9 +11,6 @@
 
 namespace stowbin::window::form {
 
-FileSearch::FileSearch(const platform::DriveTable& drives, std::function<void()> wake)
-    : m_drives(drives), m_wake(std::move(wake)) {}
-
 FileSearch::~FileSearch() {
     stop();
     if (m_thread.joinable()) m_thread.join();
@@ -25,7 +22,6 @@ void FileSearch::start(std::function<void()> search) {
     m_found = 0;
     m_stop = false;
     m_ended = false;
-    m_lastWake = EventPump::Clock::now();
     m_thread = std::thread([this, search = std::move(search)] {
         try {
             search();
@@ -34,18 +30,7 @@ void FileSearch::start(std::function<void()> search) {
         }
         m_result.stopped = m_stop.load(std::memory_order_relaxed);
         m_ended.store(true, std::memory_order_release);
-        m_wake();
     });
-}
-
-bool FileSearch::counted() {
-    m_found.fetch_add(1, std::memory_order_relaxed);
-    const EventPump::Clock::time_point now = EventPump::Clock::now();
-    if (now - m_lastWake > EventPump::kInterval) {
-        m_lastWake = now;
-        m_wake();
-    }
-    return !m_stop.load(std::memory_order_relaxed);
 }
 
 // More distinct files than the list holds are sure to fill it, whatever it

@@ -1,7 +1,8 @@
 // The search for the files of a drop, or of the names given at start, on a
 // thread of its own: walking a folder tree of 100,000 files took the window
 // seconds, during which it answered nothing. The thread only reads the file
-// system; the window's thread takes what it found once it ends.
+// system and calls nothing of the window's: the window's thread looks at
+// its count now and then, and takes what it found once it has ended.
 #pragma once
 
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "platform/drives.h"
-#include "window/form/event_pump.h"
 
 namespace stowbin::window::form {
 
@@ -28,10 +28,7 @@ public:
         bool stopped = false;  // stop() came before the search ended
     };
 
-    // wake is called on the search's thread, at most once a frame while it
-    // finds files and once when it has ended; it must ask the window's
-    // thread to look, and return.
-    FileSearch(const platform::DriveTable& drives, std::function<void()> wake);
+    explicit FileSearch(const platform::DriveTable& drives) : m_drives(drives) {}
     // Stops a search still going and waits for its thread.
     ~FileSearch();
     FileSearch(const FileSearch&) = delete;
@@ -55,16 +52,17 @@ public:
 private:
     void start(std::function<void()> search);
     // Counts one more file; false once the search is to stop.
-    bool counted();
+    bool counted() {
+        m_found.fetch_add(1, std::memory_order_relaxed);
+        return !m_stop.load(std::memory_order_relaxed);
+    }
 
     const platform::DriveTable& m_drives;
-    std::function<void()> m_wake;
     Found m_result;
     std::exception_ptr m_error;
     std::atomic<std::size_t> m_found{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ended{false};
-    EventPump::Clock::time_point m_lastWake;  // the search's thread only
     std::thread m_thread;
 };
 

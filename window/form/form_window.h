@@ -21,9 +21,8 @@ public:
                                   MessageButtons buttons) = 0;
     // Handles every pending event of the window, then returns.
     virtual void pumpEvents() = 0;
-    // Has the form's fileSearchNews() called on the window's thread once it
-    // next reads its events. Called from the file search's thread.
-    virtual void postFileSearchNews() = 0;
+    // While on, calls the form's fileSearchNews() about once a frame.
+    virtual void tickFileSearch(bool on) = 0;
 
 protected:
     ~FormWindow() = default;

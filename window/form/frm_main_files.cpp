@@ -80,6 +80,7 @@ void FrmMainForm::lstFilesDrop(const std::vector<std::string>& nativePaths) {
     }
     m_searchOf = SearchOf::Drop;
     m_search.startDrop(nativePaths);
+    m_window.tickFileSearch(true);
 }
 
 // Each name is taken from the working folder. One that is not a readable
@@ -90,9 +91,11 @@ void FrmMainForm::addStartFiles(const std::vector<std::string>& names) {
     m_startNames = names;
     m_searchOf = SearchOf::StartNames;
     m_search.startNamed(names);
+    m_window.tickFileSearch(true);
 }
 
-// The instructions count the files found while the search goes on.
+// The instructions count the files found while the search goes on, and the
+// list takes them once it has ended.
 void FrmMainForm::fileSearchNews() {
     if (!m_search.busy()) return;
     if (!m_search.ended()) {
@@ -100,6 +103,7 @@ void FrmMainForm::fileSearchNews() {
         ui.lblFileSelector->applyCaption();
         return;
     }
+    m_window.tickFileSearch(false);
     ui.lblFileSelector->storeCaption(layout::lblFileSelector.caption);
     ui.lblFileSelector->applyCaption();
     const FileSearch::Found found = m_search.take();

@@ -28,7 +28,7 @@ FrmMainForm::FrmMainForm(const platform::DriveTable& drives, const FormControls&
       m_pump([this] { applyProgressCaptions(); }, [this] { m_window.pumpEvents(); }),
       m_sourceChain{ui.drvDrives, ui.dirDirectories, ui.fleFiles, LastSourceDrive},
       m_backupChain{ui.drvBackupDrives, ui.dirBackupDirectories, nullptr, LastBackupDrive},
-      m_search(drives, [this] { m_window.postFileSearchNews(); }) {}
+      m_search(drives) {}
 
 void FrmMainForm::Form_Load() {
     m_window.setWindowCaption(kAppCaption);

@@ -24,6 +24,9 @@ frmMain::frmMain(platform::DriveTable drives, MessageBoxes& messages, QWidget* p
     });
     m_startMessage.setSingleShot(true);
     connect(&m_startMessage, &QTimer::timeout, this, &frmMain::tellSkippedStartFiles);
+    m_fileSearchTicks.setInterval(
+        std::chrono::duration_cast<std::chrono::milliseconds>(form::EventPump::kInterval));
+    connect(&m_fileSearchTicks, &QTimer::timeout, this, [this] { m_form.fileSearchNews(); });
     m_form.Form_Load();
 }
 
@@ -85,9 +88,12 @@ void frmMain::pumpEvents() {
     QCoreApplication::processEvents();
 }
 
-void frmMain::postFileSearchNews() {
-    QMetaObject::invokeMethod(
-        this, [this] { m_form.fileSearchNews(); }, Qt::QueuedConnection);
+void frmMain::tickFileSearch(bool on) {
+    if (on) {
+        m_fileSearchTicks.start();
+    } else {
+        m_fileSearchTicks.stop();
+    }
 }
 
 void frmMain::showEvent(QShowEvent* event) {

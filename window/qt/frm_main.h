@@ -63,7 +63,7 @@ private:
     form::MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
                                 form::MessageButtons buttons) override;
     void pumpEvents() override;
-    void postFileSearchNews() override;
+    void tickFileSearch(bool on) override;
 
     const platform::DriveTable m_drives;
     FrmMainUi ui{};
@@ -71,6 +71,7 @@ private:
     form::FrmMainForm m_form;
     bool m_shownOnce = false;
     QTimer m_startMessage;  // the start's message, once the window is up
+    QTimer m_fileSearchTicks;
 };
 
 }  // namespace stowbin::window::qt

@@ -4,6 +4,7 @@
 #include "window/win32/frm_main.h"
 
 #include <algorithm>
+#include <chrono>
 #include <type_traits>
 #include <utility>
 
@@ -409,6 +410,16 @@ form::MessageAnswer frmMain::message(std::string_view prompt, std::string_view t
     return answer;
 }
 
+void frmMain::tickFileSearch(bool on) {
+    constexpr auto kFrame =
+        std::chrono::duration_cast<std::chrono::milliseconds>(form::EventPump::kInterval).count();
+    if (on) {
+        SetTimer(m_window, kFileSearchTimer, static_cast<UINT>(kFrame), nullptr);
+    } else {
+        KillTimer(m_window, kFileSearchTimer);
+    }
+}
+
 // Lets every pending message through, the way the window's own loop does.
 void frmMain::pumpEvents() {
     ui.txtStatus->showPending();
@@ -485,8 +496,8 @@ LRESULT frmMain::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kTellSkippedStartFiles:
             m_form.tellSkippedStartFiles();
             return 0;
-        case kFileSearchNews:
-            m_form.fileSearchNews();
+        case WM_TIMER:
+            if (wParam == kFileSearchTimer) m_form.fileSearchNews();
             return 0;
         case StatusPane::kShowPendingMessage:
             ui.txtStatus->showPending();

@@ -55,8 +55,7 @@ private:
     // Posted by the first show: the start's message comes once the window
     // can be seen.
     static constexpr UINT kTellSkippedStartFiles = WM_APP + 2;
-    // Posted by the file search's thread.
-    static constexpr UINT kFileSearchNews = WM_APP + 3;
+    static constexpr UINT_PTR kFileSearchTimer = 1;
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HWND makeWindow();
@@ -77,7 +76,7 @@ private:
     form::MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,
                                 form::MessageButtons buttons) override;
     void pumpEvents() override;
-    void postFileSearchNews() override { PostMessageW(m_window, kFileSearchNews, 0, 0); }
+    void tickFileSearch(bool on) override;
 
     const platform::DriveTable m_drives;
     MessageBoxes& m_boxes;
