@@ -108,10 +108,10 @@ public:
     virtual bool Selected(std::int16_t index) const = 0;
     // A full list takes no more entries and answers false.
     virtual bool AddItem(const std::string& entry) = 0;
-    // Puts entries, none of them listed yet, at their sorted places at once,
-    // as many as the list has room for, in their order; answers how many it
-    // took. The selected rows and the caret stay on their entries.
-    virtual std::size_t AddItems(const std::vector<std::string>& entries) = 0;
+    // Puts entries at their places at once: entries in the list's order,
+    // none of them listed yet, and no more than the list has room for. The
+    // selected rows and the caret stay on their entries.
+    virtual void AddItems(const std::vector<std::string>& sorted) = 0;
     virtual void RemoveItem(std::int16_t index) = 0;
 
 protected:

@@ -1,9 +1,11 @@
 #include "window/form/file_search.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
 #include "platform/file_error.h"
+#include "platform/folder_listing.h"
 #include "platform/paths.h"
 #include "platform/raw_file.h"
 #include "window/form/control_error.h"
@@ -25,12 +27,24 @@ void FileSearch::start(std::function<void()> search) {
     m_thread = std::thread([this, search = std::move(search)] {
         try {
             search();
+            sortForTheList();
         } catch (...) {
             m_error = std::current_exception();
         }
         m_result.stopped = m_stop.load(std::memory_order_relaxed);
         m_ended.store(true, std::memory_order_release);
     });
+}
+
+void FileSearch::sortForTheList() {
+    const std::vector<std::optional<std::string>>& paths = m_result.paths;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i]) m_result.listOrder.push_back(i);
+    }
+    std::stable_sort(m_result.listOrder.begin(), m_result.listOrder.end(),
+                     [&paths](std::size_t a, std::size_t b) {
+                         return platform::NameLess(*paths[a], *paths[b]);
+                     });
 }
 
 // More distinct files than the list holds are sure to fill it, whatever it

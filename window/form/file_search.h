@@ -25,6 +25,10 @@ public:
         // A drop: the files' paths in drive form, once each. Names given at
         // start: one entry a name, none where it is no readable file.
         std::vector<std::optional<std::string>> paths;
+        // The indices of the paths there are, in the list's sorted order:
+        // sorted here, off the window's thread, where 10,000 paths took
+        // most of the time the list took to fill.
+        std::vector<std::size_t> listOrder;
         bool stopped = false;  // stop() came before the search ended
     };
 
@@ -51,6 +55,7 @@ public:
 
 private:
     void start(std::function<void()> search);
+    void sortForTheList();
     // Counts one more file; false once the search is to stop.
     bool counted() {
         m_found.fetch_add(1, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/paths.h"
+#include "window/form/control_error.h"
 #include "window/form/desktop_files.h"
 #include "window/form/frm_main_form.h"
 #include "window/form/frm_main_layout.h"
@@ -124,32 +125,56 @@ void FrmMainForm::escapePressed() {
     if (m_search.busy()) m_search.stop();
 }
 
-// A drop's files, in the order one add after another would take them: what
-// is listed already is passed over, and a full list stops with its message.
-void FrmMainForm::listFound(const FileSearch::Found& found) {
-    std::vector<std::string> unlisted;
-    for (const std::optional<std::string>& path : found.paths) {
-        if (path && !IsFileListed(*path)) unlisted.push_back(*path);
-    }
-    if (ui.lstFiles->AddItems(unlisted) < unlisted.size()) tellListFull();
-}
+// The paths that are not listed yet, once each, in the order one add after
+// another would take them, and whether the list has room for each.
+struct FrmMainForm::Taking {
+    std::vector<std::optional<bool>> fits;  // a path's: none if it is listed or no file
+    bool full = false;                      // some path found no room
+};
 
-// A name is skipped when it is no readable file, or when the list had no
-// room for it; a name given twice is listed once.
-void FrmMainForm::listStartFiles(const FileSearch::Found& found) {
-    std::vector<std::string> unlisted;
-    std::unordered_map<std::string, std::size_t> placeOf;  // in unlisted
-    std::vector<std::optional<std::size_t>> entryOf(found.paths.size());
+FrmMainForm::Taking FrmMainForm::taking(const FileSearch::Found& found) const {
+    Taking taking;
+    taking.fits.resize(found.paths.size());
+    std::size_t room = static_cast<std::size_t>(kMaxListEntries - ui.lstFiles->ListCount());
+    std::unordered_map<std::string, bool> seen;  // a path's fit, for a path named again
     for (std::size_t i = 0; i < found.paths.size(); ++i) {
         const std::optional<std::string>& path = found.paths[i];
         if (!path || IsFileListed(*path)) continue;
-        const auto [place, isNew] = placeOf.try_emplace(*path, unlisted.size());
-        if (isNew) unlisted.push_back(*path);
-        entryOf[i] = place->second;
+        const auto [at, isNew] = seen.try_emplace(*path, room > 0);
+        if (isNew && at->second) --room;
+        taking.fits[i] = at->second;
+        taking.full = taking.full || !at->second;
     }
-    const std::size_t added = ui.lstFiles->AddItems(unlisted);
+    return taking;
+}
+
+// The paths that fit, in the list's order, where a path named twice stands
+// next to itself.
+void FrmMainForm::listTaken(const FileSearch::Found& found, const Taking& taking) {
+    std::vector<std::string> sorted;
+    for (const std::size_t i : found.listOrder) {
+        const std::string& path = *found.paths[i];
+        if (taking.fits[i].value_or(false) && (sorted.empty() || sorted.back() != path))
+            sorted.push_back(path);
+    }
+    ui.lstFiles->AddItems(sorted);
+}
+
+// A drop's files: what is listed already is passed over, and a full list
+// says so.
+void FrmMainForm::listFound(const FileSearch::Found& found) {
+    const Taking fitting = taking(found);
+    listTaken(found, fitting);
+    if (fitting.full) tellListFull();
+}
+
+// A name is skipped when it is no readable file, or when the list had no
+// room for it.
+void FrmMainForm::listStartFiles(const FileSearch::Found& found) {
+    const Taking fitting = taking(found);
+    listTaken(found, fitting);
     for (std::size_t i = 0; i < found.paths.size(); ++i) {
-        if (!found.paths[i] || (entryOf[i] && *entryOf[i] >= added))
+        if (!found.paths[i] || !fitting.fits[i].value_or(true))
             m_skippedAtStart.push_back(m_startNames[i]);
     }
     if (m_shown) tellSkippedStartFiles();

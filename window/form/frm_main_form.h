@@ -106,6 +106,9 @@ private:
     void recoverDrive(DriveChain& chain, int error);
     bool addToList(const std::string& path);
     void tellListFull();
+    struct Taking;
+    Taking taking(const FileSearch::Found& found) const;
+    void listTaken(const FileSearch::Found& found, const Taking& taking);
     void listFound(const FileSearch::Found& found);
     void listStartFiles(const FileSearch::Found& found);
     MessageAnswer message(std::string_view prompt, std::string_view title, MessageIcon icon,

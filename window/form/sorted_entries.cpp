@@ -19,28 +19,20 @@ int SortedEntries::insert(const std::string& entry) {
 }
 
 // One merge rather than a search and a move per entry: the list's own
-// entries go before new ones they equal, as insert() places them, and new
-// ones that equal each other keep their order.
-std::vector<int> SortedEntries::insert(const std::vector<std::string>& entries) {
-    const std::size_t room = static_cast<std::size_t>(kMaxListEntries) - m_entries.size();
-    std::vector<std::string> added(
-        entries.begin(),
-        entries.begin() + static_cast<std::ptrdiff_t>(std::min(room, entries.size())));
-    std::stable_sort(added.begin(), added.end(), platform::NameLess);
+// entries go before new ones they equal, as insert() places them.
+std::vector<int> SortedEntries::insertSorted(const std::vector<std::string>& sorted) {
     std::vector<std::string> merged;
-    merged.reserve(m_entries.size() + added.size());
+    merged.reserve(m_entries.size() + sorted.size());
     std::vector<int> moved;
     moved.reserve(m_entries.size());
-    auto next = added.begin();
+    auto next = sorted.begin();
     for (std::string& entry : m_entries) {
-        while (next != added.end() && platform::NameLess(*next, entry)) {
-            merged.push_back(std::move(*next++));
-        }
+        while (next != sorted.end() && platform::NameLess(*next, entry)) merged.push_back(*next++);
         moved.push_back(static_cast<int>(merged.size()));
         merged.push_back(std::move(entry));
     }
-    merged.insert(merged.end(), next, added.end());
-    m_listed.insert(added.begin(), added.end());
+    merged.insert(merged.end(), next, sorted.end());
+    m_listed.insert(sorted.begin(), sorted.end());
     m_entries = std::move(merged);
     return moved;
 }

@@ -27,10 +27,10 @@ public:
     // Puts the entry at its sorted place and returns that row; -1, and
     // nothing changed, when the list is full.
     int insert(const std::string& entry);
-    // Puts as many of the entries as there is room for, in their order, at
+    // Puts entries already in the list's order, with room for them all, at
     // the places insert() would give them one by one, and returns the row
     // each entry that was there before is at now.
-    std::vector<int> insert(const std::vector<std::string>& entries);
+    std::vector<int> insertSorted(const std::vector<std::string>& sorted);
     void remove(std::int16_t index);
     void clear();
 

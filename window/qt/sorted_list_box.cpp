@@ -102,16 +102,15 @@ bool SortedListBox::AddItem(const std::string& entry) {
     return true;
 }
 
-std::size_t SortedListBox::AddItems(const std::vector<std::string>& entries) {
+void SortedListBox::AddItems(const std::vector<std::string>& sorted) {
+    if (sorted.empty()) return;
     const std::int16_t before = m_entries.count();
     std::vector<int> selected;
     for (int row = 0; row < before; ++row) {
         if (item(row)->isSelected()) selected.push_back(row);
     }
     const int caret = currentRow();
-    const std::vector<int> moved = m_entries.insert(entries);
-    const auto taken = static_cast<std::size_t>(m_entries.count() - before);
-    if (taken == 0) return 0;
+    const std::vector<int> moved = m_entries.insertSorted(sorted);
     QStringList rows;
     rows.reserve(m_entries.count());
     for (std::int16_t row = 0; row < m_entries.count(); ++row) {
@@ -130,7 +129,6 @@ std::size_t SortedListBox::AddItems(const std::vector<std::string>& entries) {
         selectionModel()->setCurrentIndex(model()->index(moved[static_cast<std::size_t>(caret)], 0),
                                           QItemSelectionModel::NoUpdate);
     }
-    return taken;
 }
 
 void SortedListBox::RemoveItem(std::int16_t index) {

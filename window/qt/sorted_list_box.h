@@ -32,7 +32,7 @@ public:
     // and answers false.
     bool AddItem(const std::string& entry) override;
     // The rows are made again from the entries, in one go.
-    std::size_t AddItems(const std::vector<std::string>& entries) override;
+    void AddItems(const std::vector<std::string>& sorted) override;
     void RemoveItem(std::int16_t index) override;
     // Empties the list; use this rather than clear(), which would leave the
     // entries' bytes behind.

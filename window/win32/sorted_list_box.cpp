@@ -58,7 +58,8 @@ bool SortedListBox::AddItem(const std::string& entry) {
     return true;
 }
 
-std::size_t SortedListBox::AddItems(const std::vector<std::string>& entries) {
+void SortedListBox::AddItems(const std::vector<std::string>& sorted) {
+    if (sorted.empty()) return;
     const std::int16_t before = m_entries.count();
     std::vector<int> selected(static_cast<std::size_t>(before));
     selected.resize(static_cast<std::size_t>(std::max<LRESULT>(
@@ -66,9 +67,7 @@ std::size_t SortedListBox::AddItems(const std::vector<std::string>& entries) {
                         reinterpret_cast<LPARAM>(selected.data())))));
     const int caret = CaretRow(handle());
     const int top = static_cast<int>(SendMessageW(handle(), LB_GETTOPINDEX, 0, 0));
-    const std::vector<int> moved = m_entries.insert(entries);
-    const auto taken = static_cast<std::size_t>(m_entries.count() - before);
-    if (taken == 0) return 0;
+    const std::vector<int> moved = m_entries.insertSorted(sorted);
     std::vector<std::wstring> rows;
     std::size_t characters = 0;
     for (std::int16_t row = 0; row < m_entries.count(); ++row) {
@@ -88,7 +87,6 @@ std::size_t SortedListBox::AddItems(const std::vector<std::string>& entries) {
         SendMessageW(handle(), LB_SETTOPINDEX, moved[static_cast<std::size_t>(top)], 0);
     SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle(), nullptr, TRUE);
-    return taken;
 }
 
 void SortedListBox::RemoveItem(std::int16_t index) {

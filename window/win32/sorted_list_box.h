@@ -25,7 +25,7 @@ public:
     bool Selected(std::int16_t index) const override;
     bool AddItem(const std::string& entry) override;
     // The rows are made again from the entries, in one go, and drawn once.
-    std::size_t AddItems(const std::vector<std::string>& entries) override;
+    void AddItems(const std::vector<std::string>& sorted) override;
     void RemoveItem(std::int16_t index) override;
     void command(WORD code) override;
     // One column as wide as the list, after the list's size changed.
