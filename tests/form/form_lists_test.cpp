@@ -411,10 +411,6 @@ TEST(FormFileList, NothingSelectedChangesNothing) {
 
 // A full list takes what it has room for and says so once.
 TEST(FormFileList, AFullListRefusesWithAMessage) {
-#if defined(_WIN32)
-    GTEST_SKIP() << "under Wine, filling the list row by row takes more than a minute; the limit "
-                    "is the form's own, the same on both windows";
-#endif
     TempDrives drives;
     drives.write('c', "a.txt", "1");
     drives.write('c', "b.txt", "2");

@@ -556,10 +556,11 @@ Strings ListedOneByOne(const TempDrives& drives, const std::string& dropped) {
 }
 
 // A big drop is searched while the window goes on letting its events
-// through: it never waits long for them, however long the search takes (a
-// walk on the window's thread went 0.2-0.4 s without them here, and Wine's
-// 7.5-48 s). The list then holds what one add after another would, in the
-// same order, and the selected row stays on its entry.
+// through: it never waits 100 ms for them, however long the search takes
+// (walked on the window's thread, the same drops kept the Qt window from its
+// events for 0.16-0.38 s in a debug build, and Wine's for 23-28 s). The
+// list then holds what one add after another would, in the same order, and
+// the selected row stays on its entry.
 struct ManyFiles {
     const char* name;
     bool folders;
@@ -585,7 +586,7 @@ TEST_P(FormDropOfMany, TheWindowAnswersThroughoutAndListsAsAddWould) {
     wizard.startDropOnListed({top});
     const std::chrono::milliseconds longest = wizard.finishSearch();
     std::printf("longest wait for events: %d ms\n", static_cast<int>(longest.count()));
-    EXPECT_LT(longest, std::chrono::milliseconds(150));
+    EXPECT_LT(longest, std::chrono::milliseconds(100));
     const Strings expected = ListedOneByOne(drives, top);
     ASSERT_EQ(expected.size(), 10003u);
     EXPECT_EQ(wizard.listed(), expected);

@@ -341,7 +341,7 @@ void Wizard::deselectListed() {
     m_toolkit->ui.lstFiles->clearSelection();
 }
 void Wizard::fillListed(const std::vector<std::string>& entries) {
-    for (const std::string& entry : entries) m_toolkit->ui.lstFiles->AddItem(entry);
+    m_toolkit->ui.lstFiles->AddItems(entries);
 }
 // A drag from a file manager carries its files as a text/uri-list, each
 // path's bytes percent-encoded as they are, whether or not they are UTF-8:

@@ -448,7 +448,7 @@ void Wizard::deselectListed() {
     m_toolkit->settle();
 }
 void Wizard::fillListed(const std::vector<std::string>& entries) {
-    for (const std::string& entry : entries) m_toolkit->window.controls().lstFiles->AddItem(entry);
+    m_toolkit->window.controls().lstFiles->AddItems(entries);
     m_toolkit->settle();
 }
 // Explorer's drop: the paths in a DROPFILES block of wide text, each ended

@@ -124,7 +124,8 @@ public:
     // list is empty.
     void doubleClickListedCorner();
     void deselectListed();
-    // Entries put in the list as they are, past the form, to fill it.
+    // Entries put in the list as they are, at once, past the form, to fill
+    // it: in the list's order, none of them listed yet.
     void fillListed(const std::vector<std::string>& entries);
     // Files and folders dropped on the list of files to back up, by their
     // native paths, as a file manager drops them; returns once the window
