@@ -125,8 +125,8 @@ void FrmMainForm::escapePressed() {
     if (m_search.busy()) m_search.stop();
 }
 
-// The paths that are not listed yet, once each, in the order one add after
-// another would take them, and whether the list has room for each.
+// Whether the list has room for each path found, given in the order one add
+// after another would take them; a path named again fares as it did first.
 struct FrmMainForm::Taking {
     std::vector<std::optional<bool>> fits;  // a path's: none if it is listed or no file
     bool full = false;                      // some path found no room
@@ -171,11 +171,12 @@ void FrmMainForm::listFound(const FileSearch::Found& found) {
 // A name is skipped when it is no readable file, or when the list had no
 // room for it.
 void FrmMainForm::listStartFiles(const FileSearch::Found& found) {
+    const std::vector<std::string> names = std::exchange(m_startNames, {});
     const Taking fitting = taking(found);
     listTaken(found, fitting);
     for (std::size_t i = 0; i < found.paths.size(); ++i) {
         if (!found.paths[i] || !fitting.fits[i].value_or(true))
-            m_skippedAtStart.push_back(m_startNames[i]);
+            m_skippedAtStart.push_back(names[i]);
     }
     if (m_shown) tellSkippedStartFiles();
 }
