@@ -137,8 +137,11 @@ int main(int argc, char** ansiArgv) {
         SendMessageW(files, LB_SETSEL, TRUE, -1);
         SendMessageW(Control(window, idAdd), BM_CLICK, 0, 0);
     } else {
+        // The window looks for them while it shows, and lists them all at once.
         HWND listed = Control(window, idListed);
-        const auto rows = static_cast<int>(SendMessageW(listed, LB_GETCOUNT, 0, 0));
+        const auto rows = static_cast<int>(WaitFor("the files given to be listed", [listed] {
+            return SendMessageW(listed, LB_GETCOUNT, 0, 0);
+        }));
         if (rows != startFiles)
             Fail("the list holds " + std::to_string(rows) + " of the " +
                  std::to_string(startFiles) + " files given");
