@@ -6,7 +6,6 @@
 // an event itself.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

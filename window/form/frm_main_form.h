@@ -139,7 +139,7 @@ private:
     bool m_runStarted = false;                  // the start button was pressed; never cleared
     bool m_running = false;                     // RunArchive is in progress
     bool m_exitConfirmed = false;               // the user confirmed leaving during the run
-    // Last, so that its thread has stopped before anything it reports to goes.
+    // Last, so that its thread is stopped and waited for first.
     FileSearch m_search;
 };
 
