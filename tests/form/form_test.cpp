@@ -565,6 +565,13 @@ struct ManyFiles {
     const char* name;
     bool folders;
 };
+// ThreadSanitizer makes the window's own work of filling the list, every
+// memory access of it, several times slower.
+#if defined(STOWBIN_THREADS_SANITIZED)
+constexpr std::chrono::milliseconds kLongestWait{300};
+#else
+constexpr std::chrono::milliseconds kLongestWait{100};
+#endif
 void PrintTo(const ManyFiles& drop, std::ostream* out) {
     *out << drop.name;
 }
@@ -586,7 +593,7 @@ TEST_P(FormDropOfMany, TheWindowAnswersThroughoutAndListsAsAddWould) {
     wizard.startDropOnListed({top});
     const std::chrono::milliseconds longest = wizard.finishSearch();
     std::printf("longest wait for events: %d ms\n", static_cast<int>(longest.count()));
-    EXPECT_LT(longest, std::chrono::milliseconds(100));
+    EXPECT_LT(longest, kLongestWait);
     const Strings expected = ListedOneByOne(drives, top);
     ASSERT_EQ(expected.size(), 10003u);
     EXPECT_EQ(wizard.listed(), expected);
