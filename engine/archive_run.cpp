@@ -72,7 +72,7 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         files.open(ArchivePath, StagingPath, archiveNative, nativePath(drives, StagingPath));
 
         Workers workers(module.WorkerThreads != 0 ? module.WorkerThreads : DefaultWorkerThreads());
-        FileStaging staging(files.staging(), StagingPath);
+        FileStaging staging(files.staging(), StagingPath, workers.threaded());
         const int filesRead = RunFrequencyPass(host, drives, staging, ByteCounts, workers);
         if (filesRead == 0) throw RunError("Nothing could be read, so no backup file was written.");
         // The staging file stays open: pass 2 reads what pass 1 wrote through
@@ -89,10 +89,10 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         StopIfInterrupted();
 
         files.startArchive();
-        // The archive's size is known now: the bit total, rounded up.
-        files.archive().reserve(sizes.CodedSize + 1);
         host.setProgressTotalCaption(TotalCaption(length));
-        FileSink archive(files.archive(), ArchivePath);
+        // The archive's size is known now: the bit total, rounded up.
+        FileSink archive(files.archive(), ArchivePath, (CodeBitTotal(tree) + 7) / 8,
+                         workers.threaded());
         WriteArchive(host, PackCodes(tree), staging, archive, length, workers);
         StopIfInterrupted();
         files.finishArchive();

@@ -26,9 +26,12 @@ constexpr std::size_t kInlineLimit = 64 * 1024;
 static_assert(kInlineLimit <= kChunkSize, "a file staged at once fits one chunk");
 
 // One chunk of a source file on its way into the staging file: read and
-// counted on the pool, written by the ordered thread.
+// counted on the pool, written by the ordered thread, or read by the pool
+// straight into its place in the staging, which the ordered thread then
+// only counts as staged.
 struct Chunk {
-    IoBuffer data;  // made when the chunk is first used
+    IoBuffer data;                  // made when the chunk is first used
+    std::uint8_t* place = nullptr;  // where the staging takes the bytes in place, if it does
     ByteCountTable counts{};
     std::size_t wanted = 0;
     std::size_t got = 0;         // fewer than wanted when the read failed
@@ -69,13 +72,15 @@ public:
                 chunk.end = position;
                 const std::int64_t offset = position - static_cast<std::int64_t>(chunk.wanted);
                 prepare(chunk);
-                m_chunks.start([&source, &chunk, offset] { readAndCount(source, chunk, offset); },
-                               [this, &chunk] {
-                                   // Once a chunk has failed, nothing more of the file is staged.
-                                   if (m_failed) return;
-                                   stage(chunk);
-                                   if (chunk.failure) m_failed = true;
-                               });
+                chunk.place = m_staging.placeFor(offset);
+                m_chunks.start(
+                    [this, &source, &chunk, offset] { readAndCount(source, chunk, offset); },
+                    [this, &chunk] {
+                        // Once a chunk has failed, nothing more of the file is staged.
+                        if (m_failed) return;
+                        stage(chunk);
+                        if (chunk.failure) m_failed = true;
+                    });
             }
             m_chunks.finishAll();
         } catch (...) {
@@ -90,6 +95,7 @@ private:
         chunk.wanted = length;
         chunk.end = static_cast<std::int64_t>(length);
         prepare(chunk);
+        chunk.place = m_staging.placeFor(0);
         readAndCount(source, chunk, 0);
         stage(chunk);
         retire(chunk);
@@ -106,18 +112,26 @@ private:
 
     // Reads what it can of the chunk and counts it; a failure is kept in the
     // chunk with the bytes read before it.
-    static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
+    void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
+        std::uint8_t* bytes = chunk.place != nullptr ? chunk.place : chunk.data.data();
         try {
-            source.readAt(chunk.data.data(), chunk.wanted, offset, &chunk.got);
+            source.readAt(bytes, chunk.wanted, offset, &chunk.got);
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();
         }
-        CountBytes(chunk.data.data(), chunk.got, chunk.counts);
+        CountBytes(bytes, chunk.got, chunk.counts);
+        if (chunk.place != nullptr) m_staging.placed(offset, chunk.got);
     }
 
-    // Writes the bytes read. If the write fails, the counts are cut back to
-    // the bytes written and the one whose write failed.
+    // Writes the bytes read, or counts those read into place as staged. If
+    // the write fails, the counts are cut back to the bytes written and the
+    // one whose write failed.
     void stage(Chunk& chunk) {
+        if (chunk.place != nullptr) {
+            m_staging.putInPlace(chunk.got);
+            chunk.staged = chunk.got;
+            return;
+        }
         try {
             m_staging.stage(chunk.data.data(), chunk.got, &chunk.staged);
         } catch (const platform::FileError&) {
@@ -173,7 +187,13 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& st
             host.setProgressTotalCaption(TotalCaption(length));
             host.appendStatusText("Reading '" + path + "'... ");
             staging.beginSource(path, native, source);
-            copier.copy(source, length);
+            try {
+                copier.copy(source, length);
+            } catch (const platform::FileError&) {
+                staging.endSource();
+                throw;
+            }
+            staging.endSource();
             source.close();
         } catch (const platform::FileError&) {
             host.appendStatusText(couldNotOpen);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_error.h"
@@ -75,6 +76,39 @@ void RawFile::release(std::int64_t offset, std::int64_t size) noexcept {
 #endif
 }
 
+void RawFile::writeAt(const void* data, std::size_t size, std::int64_t offset, std::size_t* done) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    std::size_t put = 0;
+    if (done != nullptr) *done = 0;
+    while (put < size) {
+        const ssize_t n = ::pwrite(m_fd, in + put, size - put, offset + static_cast<off_t>(put));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        if (n == 0) throw FileError(EIO);
+        put += static_cast<std::size_t>(n);
+        m_length = std::max(m_length, offset + static_cast<std::int64_t>(put));
+        if (done != nullptr) *done = put;
+    }
+}
+
+// Plain fallocate, never the C library's stand-in that writes a byte per
+// block where the file system cannot.
+bool RawFile::allocate(std::int64_t offset, std::int64_t bytes) noexcept {
+    if (!m_reserving) return false;
+    if (bytes <= 0) return true;
+    m_reserving = ::fallocate(m_fd, 0, offset, bytes) == 0;
+    if (m_reserving) m_length = std::max(m_length, offset + bytes);
+    return m_reserving;
+}
+
+void RawFile::truncate(std::int64_t size) {
+    while (::ftruncate(m_fd, size) != 0)
+        if (errno != EINTR) throw FileError(errno);
+    m_length = size;
+}
+
 void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
     const auto* in = static_cast<const unsigned char*>(data);
     if (done != nullptr) *done = 0;
@@ -97,14 +131,13 @@ void RawFile::flush() {
         if (errno != EINTR) throw FileError(errno);
 }
 
-void RawFile::startFlush() noexcept {
-    if (m_flushStarted < 0 || m_length == m_flushStarted) return;
-    if (::sync_file_range(m_fd, m_flushStarted, m_length - m_flushStarted, SYNC_FILE_RANGE_WRITE) !=
-        0) {
+void RawFile::startFlush(std::int64_t end) noexcept {
+    if (m_flushStarted < 0 || end <= m_flushStarted) return;
+    if (::sync_file_range(m_fd, m_flushStarted, end - m_flushStarted, SYNC_FILE_RANGE_WRITE) != 0) {
         m_flushStarted = -1;
         return;
     }
-    m_flushStarted = m_length;
+    m_flushStarted = end;
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {

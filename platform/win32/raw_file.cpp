@@ -104,13 +104,47 @@ void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
     }
 }
 
+void RawFile::writeAt(const void* data, std::size_t size, std::int64_t offset, std::size_t* done) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    std::size_t put = 0;
+    if (done != nullptr) *done = 0;
+    while (put < size) {
+        const std::uint64_t at = static_cast<std::uint64_t>(offset) + put;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min(size - put, kMaxTransfer));
+        if (!WriteFile(win32::ToHandle(m_fd), in + put, want, &n, &position))
+            throw win32::LastFileError();
+        if (n == 0) throw FileError(EIO);
+        put += n;
+        m_length = std::max(m_length, offset + static_cast<std::int64_t>(put));
+        if (done != nullptr) *done = put;
+    }
+}
+
+// No file is viewed as memory here (see file_view.cpp): one writer, with
+// reserve() taking the room ahead.
+bool RawFile::allocate(std::int64_t, std::int64_t) noexcept {
+    return false;
+}
+
+void RawFile::truncate(std::int64_t size) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = size;
+    if (!SetFileInformationByHandle(win32::ToHandle(m_fd), FileEndOfFileInfo, &end, sizeof end))
+        throw win32::LastFileError();
+    m_length = size;
+}
+
 void RawFile::flush() {
     if (!FlushFileBuffers(win32::ToHandle(m_fd))) throw win32::LastFileError();
 }
 
 // Windows writes a file's cached bytes behind it on its own and has no
 // call to start that sooner.
-void RawFile::startFlush() noexcept {}
+void RawFile::startFlush(std::int64_t) noexcept {}
 
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {
     // No access asked for, so that even a file nobody may read is known.

@@ -2,16 +2,16 @@
 // failing disk, a full file system or a broken network file system would.
 //
 //   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
-//   STOWBIN_FAULT_CALL   read, pread, write, close, open, fstat, fallocate,
-//                        fsync or fdatasync
-//   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread) or
-//                        the byte count on the descriptor (read, write) at
-//                        which the call fails; the call that would cross it
-//                        transfers the bytes before it first, so the caller
-//                        also sees a short transfer
+//   STOWBIN_FAULT_CALL   read, pread, write (write and pwrite), close, open,
+//                        fstat, fallocate, mmap, fsync or fdatasync
+//   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread,
+//                        pwrite) or the byte count on the descriptor (read,
+//                        write) at which the call fails; the call that would
+//                        cross it transfers the bytes before it first, so the
+//                        caller also sees a short transfer
 //   STOWBIN_FAULT_NTH    fail the Nth such call instead (1 is the first);
 //                        the only choice for close, open, fstat,
-//                        fallocate, fsync and fdatasync
+//                        fallocate, mmap, fsync and fdatasync
 //   STOWBIN_FAULT_ERRNO  the error number reported (default EIO)
 //   STOWBIN_FAULT_ONCE   when set, only the first fault strikes; later calls
 //                        go through, as after a passing glitch
@@ -29,6 +29,10 @@
 //                        (O_TMPFILE) fails with EOPNOTSUPP, as on a file
 //                        system that has no such files
 //
+// A file whose writes are watched (write, or a SHORT limit) is never mapped:
+// its mmap fails with ENODEV, as on a file system that cannot map files, so
+// that its bytes go through the writes where the fault strikes.
+//
 // The path may be reached relative to an open folder: what is watched is
 // the folder's path, a slash and the name. A file with no name is opened as
 // the folder's path and "/.".
@@ -45,6 +49,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -61,6 +66,7 @@ enum Call {
     CALL_OPEN,
     CALL_FSTAT,
     CALL_FALLOCATE,
+    CALL_MMAP,
     CALL_FSYNC,
     CALL_FDATASYNC
 };
@@ -92,6 +98,7 @@ static ssize_t (*real_read)(int, void*, size_t);
 static int (*real_fallocate)(int, int, off_t, off_t);
 static ssize_t (*real_pread)(int, void*, size_t, off_t);
 static ssize_t (*real_write)(int, const void*, size_t);
+static ssize_t (*real_pwrite)(int, const void*, size_t, off_t);
 static int (*real_close)(int);
 static int (*real_openat)(int, const char*, int, ...);
 static int (*real_fstat)(int, struct stat*);
@@ -107,6 +114,7 @@ static void setUp(void) {
     real_read = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
     real_pread = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread64");
     real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    real_pwrite = (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite64");
     real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
     real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat64");
     real_fstat = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat64");
@@ -125,6 +133,7 @@ static void setUp(void) {
         if (strcmp(call, "open") == 0) fault.call = CALL_OPEN;
         if (strcmp(call, "fstat") == 0) fault.call = CALL_FSTAT;
         if (strcmp(call, "fallocate") == 0) fault.call = CALL_FALLOCATE;
+        if (strcmp(call, "mmap") == 0) fault.call = CALL_MMAP;
         if (strcmp(call, "fsync") == 0) fault.call = CALL_FSYNC;
         if (strcmp(call, "fdatasync") == 0) fault.call = CALL_FDATASYNC;
     }
@@ -276,15 +285,18 @@ ssize_t write(int fd, const void* data, size_t size) {
     return sequential(CALL_WRITE, fd, NULL, data, size);
 }
 
-static ssize_t positioned(int fd, void* buffer, size_t size, off_t offset) {
+// pread and pwrite: positions are the file offsets.
+static ssize_t positioned(enum Call kind, int fd, void* buffer, const void* data, size_t size,
+                          off_t offset) {
     prepare();
-    if (!isWatched(fd) || (fault.call != CALL_PREAD && fault.shortest == 0))
-        return real_pread(fd, buffer, size, offset);
+    if (!isWatched(fd) || (fault.call != kind && fault.shortest == 0))
+        return kind == CALL_PREAD ? real_pread(fd, buffer, size, offset)
+                                  : real_pwrite(fd, data, size, offset);
 
     pthread_mutex_lock(&lock);
     long long room = (long long)size;
     int fail = 0;
-    if (fault.call == CALL_PREAD) {
+    if (fault.call == kind) {
         fail = nthCallFails();
         if (!fail) {
             room = allowed((long long)offset, size);
@@ -297,22 +309,52 @@ static ssize_t positioned(int fd, void* buffer, size_t size, off_t offset) {
     }
     pthread_mutex_unlock(&lock);
     if (fail) {
-        note("pread");
+        note(kind == CALL_PREAD ? "pread" : "pwrite");
         if (fault.signal == 0) {
             errno = fault.error;
             return -1;
         }
         room = (long long)size;
     }
-    return real_pread(fd, buffer, (size_t)room, offset);
+    return kind == CALL_PREAD ? real_pread(fd, buffer, (size_t)room, offset)
+                              : real_pwrite(fd, data, (size_t)room, offset);
 }
 
 ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
-    return positioned(fd, buffer, size, offset);
+    return positioned(CALL_PREAD, fd, buffer, NULL, size, offset);
 }
 
 ssize_t pread64(int fd, void* buffer, size_t size, off_t offset) {
-    return positioned(fd, buffer, size, offset);
+    return positioned(CALL_PREAD, fd, buffer, NULL, size, offset);
+}
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+    return positioned(CALL_WRITE, fd, NULL, data, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
+    return positioned(CALL_WRITE, fd, NULL, data, size, offset);
+}
+
+// The system's own mmap, reached without the C library's, which the
+// allocator may call while this library is still setting up.
+static void* realMmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
+    return (void*)syscall(SYS_mmap, address, size, protection, flags, fd, offset);
+}
+
+void* mmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
+    if (fd < 0 || !fault.ready || !isWatched(fd))
+        return realMmap(address, size, protection, flags, fd, offset);
+    if (fault.call == CALL_WRITE || fault.shortest > 0) {
+        errno = ENODEV;
+        return MAP_FAILED;
+    }
+    if (fault.call == CALL_MMAP && failsWhole("mmap")) return MAP_FAILED;
+    return realMmap(address, size, protection, flags, fd, offset);
+}
+
+void* mmap64(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
+    return mmap(address, size, protection, flags, fd, offset);
 }
 
 // A failing close still releases the descriptor, as the kernel's does.
