@@ -72,15 +72,21 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         files.open(ArchivePath, StagingPath, archiveNative, nativePath(drives, StagingPath));
 
         Workers workers(module.WorkerThreads != 0 ? module.WorkerThreads : DefaultWorkerThreads());
-        FileStaging staging(files.staging(), StagingPath, workers.threaded());
+        // One part of the staging copy for each pool thread that writes.
+        const auto parts =
+            static_cast<unsigned>(workers.threaded() ? workers.poolThreads() - 1 : 0);
+        FileStaging staging(
+            files.staging(),
+            [&files, parts]() -> std::vector<platform::RawFile>& {
+                return files.addStagingParts(parts);
+            },
+            StagingPath);
         const int filesRead = RunFrequencyPass(host, drives, staging, ByteCounts, workers);
         if (filesRead == 0) throw RunError("Nothing could be read, so no backup file was written.");
         // The staging file stays open: pass 2 reads what pass 1 wrote through
         // the same handle, and exactly as much as it wrote.
         const std::int64_t length = staging.length();
-        Attempt("read", StagingPath, [&] {
-            if (files.staging().currentSize() != length) throw platform::FileChangedError();
-        });
+        staging.settle();
 
         CodeTree& tree = *module.tree;
         BuildCodeTree(tree, ByteCounts);
@@ -89,10 +95,10 @@ void RunArchive(ModMain& module, Host& host, const platform::DriveTable& drives)
         StopIfInterrupted();
 
         files.startArchive();
-        host.setProgressTotalCaption(TotalCaption(length));
         // The archive's size is known now: the bit total, rounded up.
-        FileSink archive(files.archive(), ArchivePath, (CodeBitTotal(tree) + 7) / 8,
-                         workers.threaded());
+        files.archive().reserve(0, sizes.CodedSize + 1);
+        host.setProgressTotalCaption(TotalCaption(length));
+        FileSink archive(files.archive(), ArchivePath);
         WriteArchive(host, PackCodes(tree), staging, archive, length, workers);
         StopIfInterrupted();
         files.finishArchive();

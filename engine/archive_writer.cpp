@@ -36,17 +36,14 @@ struct Chunk {
     IoBuffer coded;
     std::promise<StreamTail> tail;  // the stream's end after this chunk
     std::size_t placedBytes = 0;    // whole bytes at coded, ready to write
-    bool inPlace = false;           // they went to the sink at their offset already
     std::int64_t end = 0;           // the staged position after the chunk
 };
 
 // Codes the chunk and places it after the stream's tail before it, which
-// another pool thread may still be working out, then puts it at its offset
-// in the stream where the sink takes it so. The chunk's own tail is set in
-// every case, so that the chunks after it never wait for ever.
-void codeAndPlace(const PackedCodes& codes, const Staging& staged, CodedSink& sink, Chunk& chunk,
-                  std::size_t size, std::int64_t offset,
-                  const std::shared_future<StreamTail>& before) {
+// another pool thread may still be working out. The chunk's own tail is
+// set in every case, so that the chunks after it never wait for ever.
+void codeAndPlace(const PackedCodes& codes, const Staging& staged, Chunk& chunk, std::size_t size,
+                  std::int64_t offset, const std::shared_future<StreamTail>& before) {
     std::uint64_t codedBits = 0;
     StreamTail tailBefore;
     try {
@@ -66,7 +63,6 @@ void codeAndPlace(const PackedCodes& codes, const Staging& staged, CodedSink& si
     }
     chunk.tail.set_value(TailAfter(tailBefore, chunk.coded.data(), codedBits));
     chunk.placedBytes = PlaceAfter(tailBefore, chunk.coded.data(), codedBits);
-    chunk.inPlace = sink.putAt(tailBefore.bits / 8, chunk.coded.data(), chunk.placedBytes);
 }
 
 // Gives the staging's blocks back behind the pass, a large step at a time on
@@ -133,20 +129,13 @@ void WriteArchive(Host& host, const PackedCodes& codes, Staging& staged, CodedSi
         chunk.end = position;
         chunk.tail = std::promise<StreamTail>();
         const std::shared_future<StreamTail> before = std::exchange(tail, chunk.tail.get_future());
-        chunks.start([&codes, &staged, &sink, &chunk, size, offset,
-                      before] { codeAndPlace(codes, staged, sink, chunk, size, offset, before); },
-                     [&sink, &chunk] {
-                         if (chunk.inPlace) {
-                             sink.advance(chunk.placedBytes);
-                         } else {
-                             sink.put(chunk.coded.data(), chunk.placedBytes);
-                         }
-                     });
+        chunks.start([&codes, &staged, &chunk, size, offset,
+                      before] { codeAndPlace(codes, staged, chunk, size, offset, before); },
+                     [&sink, &chunk] { sink.put(chunk.coded.data(), chunk.placedBytes); });
     }
     chunks.finishAll();
     const StreamTail last = tail.get();
     if (last.bits % 8 != 0) sink.put(&last.partial, 1);
-    sink.end();
 }
 
 }  // namespace stowbin

@@ -25,14 +25,14 @@ constexpr std::size_t kChunkSize = 512 * 1024;
 constexpr std::size_t kInlineLimit = 64 * 1024;
 static_assert(kInlineLimit <= kChunkSize, "a file staged at once fits one chunk");
 
-// One chunk of a source file on its way into the staging file: read and
-// counted on the pool, written by the ordered thread, or read by the pool
-// straight into its place in the staging, which the ordered thread then
-// only counts as staged.
+// One chunk of a source file on its way into the staging file: read,
+// counted and written at its place on the pool where the staging allows,
+// or else written by the ordered thread; the ordered thread counts it as
+// staged.
 struct Chunk {
-    IoBuffer data;                  // made when the chunk is first used
-    std::uint8_t* place = nullptr;  // where the staging takes the bytes in place, if it does
+    IoBuffer data;  // made when the chunk is first used
     ByteCountTable counts{};
+    bool placed = false;  // written at its place by the pool
     std::size_t wanted = 0;
     std::size_t got = 0;         // fewer than wanted when the read failed
     std::size_t staged = 0;      // bytes of those written to the staging file
@@ -62,6 +62,7 @@ public:
             return;
         }
         m_failed = false;
+        const std::int64_t start = m_staging.length();
         try {
             for (std::int64_t position = 0; position < length;) {
                 StopIfInterrupted();
@@ -72,13 +73,20 @@ public:
                 chunk.end = position;
                 const std::int64_t offset = position - static_cast<std::int64_t>(chunk.wanted);
                 prepare(chunk);
-                chunk.place = m_staging.placeFor(offset);
                 m_chunks.start(
-                    [this, &source, &chunk, offset] { readAndCount(source, chunk, offset); },
+                    [this, &source, &chunk, offset, start] {
+                        readAndCount(source, chunk, offset);
+                        place(chunk, start + offset);
+                    },
                     [this, &chunk] {
-                        // Once a chunk has failed, nothing more of the file is staged.
+                        // Once a chunk has failed, nothing more of the file is
+                        // staged; what the pool wrote past it is written over.
                         if (m_failed) return;
-                        stage(chunk);
+                        if (chunk.placed) {
+                            m_staging.advance(chunk.staged);
+                        } else {
+                            stage(chunk);
+                        }
                         if (chunk.failure) m_failed = true;
                     });
             }
@@ -95,7 +103,6 @@ private:
         chunk.wanted = length;
         chunk.end = static_cast<std::int64_t>(length);
         prepare(chunk);
-        chunk.place = m_staging.placeFor(0);
         readAndCount(source, chunk, 0);
         stage(chunk);
         retire(chunk);
@@ -105,6 +112,7 @@ private:
         STOWBIN_ASSERT(chunk.wanted <= kChunkSize);
         if (chunk.data.empty()) chunk.data = IoBuffer(kChunkSize);
         chunk.failure = nullptr;
+        chunk.placed = false;
         chunk.got = 0;
         chunk.staged = 0;
         chunk.counts.fill(0);
@@ -112,32 +120,38 @@ private:
 
     // Reads what it can of the chunk and counts it; a failure is kept in the
     // chunk with the bytes read before it.
-    void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
-        std::uint8_t* bytes = chunk.place != nullptr ? chunk.place : chunk.data.data();
+    static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
         try {
-            source.readAt(bytes, chunk.wanted, offset, &chunk.got);
+            source.readAt(chunk.data.data(), chunk.wanted, offset, &chunk.got);
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();
         }
-        CountBytes(bytes, chunk.got, chunk.counts);
-        if (chunk.place != nullptr) m_staging.placed(offset, chunk.got);
+        CountBytes(chunk.data.data(), chunk.got, chunk.counts);
     }
 
-    // Writes the bytes read, or counts those read into place as staged. If
-    // the write fails, the counts are cut back to the bytes written and the
-    // one whose write failed.
+    // Writes the bytes read, in order or at their place. If the write
+    // fails, the counts are cut back to the bytes written and the one whose
+    // write failed.
     void stage(Chunk& chunk) {
-        if (chunk.place != nullptr) {
-            m_staging.putInPlace(chunk.got);
-            chunk.staged = chunk.got;
-            return;
-        }
+        write(chunk, [&] { m_staging.stage(chunk.data.data(), chunk.got, &chunk.staged); });
+    }
+    void place(Chunk& chunk, std::int64_t position) {
+        const bool written = write(chunk, [&] {
+            chunk.placed = m_staging.stageAt(position, chunk.data.data(), chunk.got, &chunk.staged);
+        });
+        if (!written) chunk.placed = true;  // as far as it went
+    }
+    // False when the write failed.
+    template <class Write>
+    static bool write(Chunk& chunk, Write&& write) {
         try {
-            m_staging.stage(chunk.data.data(), chunk.got, &chunk.staged);
+            write();
+            return true;
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();
             chunk.counts.fill(0);
             CountBytes(chunk.data.data(), std::min(chunk.staged + 1, chunk.got), chunk.counts);
+            return false;
         }
     }
 
@@ -160,7 +174,6 @@ private:
 
 int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& staging,
                      ByteCountTable& counts, Workers& workers) {
-    const platform::FileIdentity* ownFile = staging.ownFile();
     CountedCopy copier(host, workers, staging, counts);
     OpenAhead listed(host, drives, workers);
     int filesRead = 0;
@@ -181,19 +194,12 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& st
             platform::RawFile source = listed.open(file);
             // The run's own staging file, reached through another name, is
             // never a source: it would read back what it is writing.
-            if (ownFile != nullptr && source.identity() == *ownFile)
-                throw platform::FileError(EINVAL);
+            if (staging.isOwnFile(source.identity())) throw platform::FileError(EINVAL);
             const std::int64_t length = source.length();
             host.setProgressTotalCaption(TotalCaption(length));
             host.appendStatusText("Reading '" + path + "'... ");
             staging.beginSource(path, native, source);
-            try {
-                copier.copy(source, length);
-            } catch (const platform::FileError&) {
-                staging.endSource();
-                throw;
-            }
-            staging.endSource();
+            copier.copy(source, length);
             source.close();
         } catch (const platform::FileError&) {
             host.appendStatusText(couldNotOpen);

@@ -104,6 +104,14 @@ void RunFiles::open(const std::string& archivePath, const std::string& stagingPa
     m_stagingNamed = true;
 }
 
+std::vector<platform::RawFile>& RunFiles::addStagingParts(unsigned count) {
+    try {
+        while (m_stagingParts.size() < count) m_stagingParts.push_back(m_folder.createUnnamed());
+    } catch (const platform::FileError&) {
+    }
+    return m_stagingParts;
+}
+
 void RunFiles::startArchive() {
     Attempt("delete", m_stagingPath, [&] {
         m_folder.removeFile(m_stagingName, m_staging.identity());
@@ -127,7 +135,10 @@ void RunFiles::startArchive() {
 // so that a crash at any moment leaves at the archive's name the earlier
 // archive or all of this one, never an empty or partial file.
 void RunFiles::finishArchive() {
-    Attempt("write", m_stagingPath, [&] { m_staging.close(); });
+    Attempt("write", m_stagingPath, [&] {
+        m_staging.close();
+        for (platform::RawFile& part : m_stagingParts) part.close();
+    });
     const std::int64_t written = m_archive.length();
     Attempt("write", m_archivePath, [&] {
         m_archive.flush();
@@ -160,6 +171,7 @@ void RunFiles::discard() noexcept {
     if (m_stagingNamed) removeQuietly(m_stagingName, m_staging.identity());
     m_stagingNamed = false;
     m_staging = platform::RawFile();
+    m_stagingParts.clear();
 }
 
 void RunFiles::removeQuietly(const std::string& name, const platform::FileIdentity& file) noexcept {

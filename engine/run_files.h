@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/output_folder.h"
 #include "platform/raw_file.h"
@@ -31,6 +32,12 @@ public:
               const std::string& archiveNative, const std::string& stagingNative);
 
     platform::RawFile& staging() { return m_staging; }
+
+    // Up to `count` more files for the staging copy, with no name, so that
+    // several threads can write it at once: writes into one file take its
+    // lock in turn. Fewer, or none, where the file system has no files
+    // without a name or refuses more.
+    std::vector<platform::RawFile>& addStagingParts(unsigned count);
     platform::RawFile& archive() { return m_archive; }
 
     // The staging file goes from its name once pass 1 is over, and pass 2
@@ -58,6 +65,7 @@ private:
     std::string m_archiveName;
     std::string m_stagingName;
     platform::RawFile m_staging;
+    std::vector<platform::RawFile> m_stagingParts;
     platform::RawFile m_archive;
     bool m_stagingNamed = false;  // the staging file stands at its name
     std::string m_archiveAt;      // the name the new archive stands at, if any

@@ -1,49 +1,123 @@
 #include "engine/staging.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include "engine/run_error.h"
 #include "platform/file_error.h"
 
 namespace stowbin {
 
-// A view that cannot be had leaves the source to the writes, which find
-// out for themselves what the file system can do, as when room is refused.
+FileStaging::Place FileStaging::placeOf(std::int64_t position) const {
+    if (m_files.size() == 1) return {0, position, INT64_MAX};
+    if (position < kHead) return {0, position, kHead - position};
+    const std::int64_t past = position - kHead;
+    const auto parts = static_cast<std::int64_t>(m_files.size());
+    const std::int64_t stripe = past / kStripe;
+    const auto part = static_cast<std::size_t>(stripe % parts);
+    const std::int64_t offset = (part == 0 ? kHead : 0) + stripe / parts * kStripe + past % kStripe;
+    return {part, offset, kStripe - past % kStripe};
+}
+
+std::int64_t FileStaging::partEnd(std::size_t part, std::int64_t position) const {
+    if (m_files.size() == 1) return part == 0 ? position : 0;
+    const std::int64_t head = std::min(position, kHead);
+    const std::int64_t past = position - head;
+    const auto parts = static_cast<std::int64_t>(m_files.size());
+    const std::int64_t rounds = past / (kStripe * parts);
+    const std::int64_t rest = past % (kStripe * parts) - static_cast<std::int64_t>(part) * kStripe;
+    return (part == 0 ? head : 0) + rounds * kStripe + std::clamp<std::int64_t>(rest, 0, kStripe);
+}
+
+// No byte is past the first ones before the parts are made, and those are
+// in the staging file whatever the number of parts.
 void FileStaging::beginSource(const std::string&, const std::string&,
                               const platform::RawFile& source) {
-    const std::int64_t length = source.length();
-    if (length < kReserveFrom) return;
-    if (!m_manyWriters) {
-        m_file.reserve(length);
-        return;
+    const std::int64_t end = m_length + source.length();
+    if (end > kHead && m_makeParts) {
+        for (platform::RawFile& part : std::exchange(m_makeParts, nullptr)())
+            m_files.push_back(&part);
     }
-    if (!m_file.allocate(m_staged, length)) return;
-    try {
-        m_view.emplace(m_file, m_staged, length);
-    } catch (const platform::FileError&) {
+    if (source.length() < kReserveFrom) return;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const std::int64_t from = partEnd(i, m_length);
+        m_files[i]->reserve(from, partEnd(i, end) - from);
     }
 }
 
 void FileStaging::stage(const void* data, std::size_t size, std::size_t* done) {
-    std::size_t written = 0;
     try {
-        m_file.writeAt(data, size, m_staged, &written);
+        stageAt(m_length, data, size, done);
     } catch (...) {
-        m_staged += static_cast<std::int64_t>(written);
-        *done = written;
+        advance(*done);
         throw;
     }
-    m_staged += static_cast<std::int64_t>(written);
-    *done = written;
+    advance(*done);
 }
 
-// The room taken ahead for a source that ended early goes again, so that
-// the file holds just what was staged.
-void FileStaging::endSource() {
-    m_view.reset();
-    if (m_file.length() > m_staged) m_file.truncate(m_staged);
+bool FileStaging::stageAt(std::int64_t position, const void* data, std::size_t size,
+                          std::size_t* done) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    *done = 0;
+    while (*done < size) {
+        const std::int64_t at = position + static_cast<std::int64_t>(*done);
+        const Place place = placeOf(at);
+        const auto piece =
+            static_cast<std::size_t>(std::min<std::int64_t>(place.contiguous, size - *done));
+        std::size_t written = 0;
+        try {
+            m_files[place.part]->writeAt(bytes + *done, piece, place.offset, &written);
+        } catch (...) {
+            *done += written;
+            throw;
+        }
+        *done += written;
+        std::int64_t furthest = m_written.load(std::memory_order_relaxed);
+        const std::int64_t end = at + static_cast<std::int64_t>(written);
+        while (furthest < end && !m_written.compare_exchange_weak(furthest, end)) {
+        }
+    }
+    return true;
+}
+
+bool FileStaging::isOwnFile(const platform::FileIdentity& file) const {
+    return std::any_of(m_files.begin(), m_files.end(),
+                       [&](const platform::RawFile* own) { return own->identity() == file; });
 }
 
 void FileStaging::readAt(void* buffer, std::size_t size, std::int64_t offset) const {
-    Attempt("read", m_path, [&] { m_file.readAt(buffer, size, offset); });
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    Attempt("read", m_path, [&] {
+        for (std::size_t got = 0; got < size;) {
+            const Place place = placeOf(offset + static_cast<std::int64_t>(got));
+            const auto piece =
+                static_cast<std::size_t>(std::min<std::int64_t>(place.contiguous, size - got));
+            m_files[place.part]->readAt(bytes + got, piece, place.offset);
+            got += piece;
+        }
+    });
+}
+
+void FileStaging::release(std::int64_t offset, std::int64_t size) noexcept {
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const std::int64_t from = partEnd(i, offset);
+        m_files[i]->release(from, partEnd(i, offset + size) - from);
+    }
+}
+
+void FileStaging::settle() {
+    Attempt("read", m_path, [&] {
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            const std::int64_t end = partEnd(i, m_length);
+            std::int64_t size = m_files[i]->currentSize();
+            if (m_written > m_length && size > end) {
+                m_files[i]->truncate(end);
+                size = end;
+            }
+            if (size != end) throw platform::FileChangedError();
+        }
+    });
 }
 
 }  // namespace stowbin

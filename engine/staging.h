@@ -3,13 +3,14 @@
 // nothing and reads the sources again.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/code_tree.h"
-#include "platform/file_view.h"
 #include "platform/raw_file.h"
 
 namespace stowbin {
@@ -21,26 +22,25 @@ public:
     // The source whose bytes come next, as the pass opened it.
     virtual void beginSource(const std::string& path, const std::string& nativePath,
                              const platform::RawFile& source) = 0;
-    // Where the bytes of that source at `offset` may be put in place by any
-    // thread, or null when they are to come through stage(). Bytes put
-    // there count as staged once putInPlace() is called for them, in the
-    // source's order.
-    virtual std::uint8_t* placeFor(std::int64_t /*offset*/) { return nullptr; }
-    virtual void putInPlace(std::size_t /*size*/) {}
-    // The bytes at placeFor(offset) are in place; their memory may go.
-    virtual void placed(std::int64_t /*offset*/, std::size_t /*size*/) noexcept {}
     // Stages bytes of that source; `done` holds how many were staged, also
     // when FileError is raised.
     virtual void stage(const void* data, std::size_t size, std::size_t* done) = 0;
-    // No more bytes of that source come, whether it was read to its end or
-    // not.
-    virtual void endSource() {}
+    // Writes bytes of that source at their place in the staged stream, from
+    // any thread, where the staging can (as stage() for `done`); false when
+    // they must come through stage() instead. They are staged once
+    // advance() counts them, in the stream's order.
+    virtual bool stageAt(std::int64_t /*position*/, const void* /*data*/, std::size_t /*size*/,
+                         std::size_t* /*done*/) {
+        return false;
+    }
+    virtual void advance(std::size_t /*size*/) {}
     // The counts of bytes of that source just staged, as the pass retires
     // them in the source's order.
     virtual void counted(const ByteCountTable& /*counts*/) {}
     virtual std::int64_t length() const = 0;
-    // A file the staging writes into, which is never a source; or none.
-    virtual const platform::FileIdentity* ownFile() const { return nullptr; }
+    // Whether the staging writes into that file, which is then never a
+    // source.
+    virtual bool isOwnFile(const platform::FileIdentity& /*file*/) const { return false; }
 
     // Reads staged bytes, as the writing pass does from several threads at
     // once. A failure raises RunError naming what could not be read.
@@ -49,45 +49,62 @@ public:
     virtual void release(std::int64_t /*offset*/, std::int64_t /*size*/) noexcept {}
 };
 
-// A run's staging: the staging file, written and read through one handle.
-// With several threads, a large source's range of the file is taken ahead
-// and viewed as memory, so that the pool reads the source straight into its
-// place; with one, or where the file system cannot, the bytes are written in
-// order.
+// A run's staging: the staging file, and the parts of the staging copy
+// beside it where several threads write, each read back through the handle
+// that wrote it. The stream's first bytes are in the staging file; past
+// them it is dealt out in stripes, one part after another, so that the
+// chunks in flight go to different files. The parts are made once the
+// stream is to pass the first bytes.
 class FileStaging : public Staging {
 public:
-    FileStaging(platform::RawFile& file, std::string path, bool manyWriters)
-        : m_file(file), m_path(std::move(path)), m_manyWriters(manyWriters) {}
+    // `makeParts` makes the files that follow the staging file, or is empty
+    // for one writer.
+    using MakeParts = std::function<std::vector<platform::RawFile>&()>;
+    FileStaging(platform::RawFile& file, MakeParts makeParts, std::string path)
+        : m_files{&file}, m_makeParts(std::move(makeParts)), m_path(std::move(path)) {}
 
-    void beginSource(const std::string&, const std::string&,
-                     const platform::RawFile& source) override;
-    std::uint8_t* placeFor(std::int64_t offset) override {
-        return m_view ? m_view->at(offset) : nullptr;
-    }
-    void putInPlace(std::size_t size) override { m_staged += static_cast<std::int64_t>(size); }
-    void placed(std::int64_t offset, std::size_t size) noexcept override {
-        m_view->done(offset, size);
-    }
-    void stage(const void* data, std::size_t size, std::size_t* done) override;
-    void endSource() override;
-    std::int64_t length() const override { return m_staged; }
-    const platform::FileIdentity* ownFile() const override { return &m_file.identity(); }
-    void readAt(void* buffer, std::size_t size, std::int64_t offset) const override;
-    void release(std::int64_t offset, std::int64_t size) noexcept override {
-        m_file.release(offset, size);
-    }
-
-private:
     // Room for a whole source is asked for before its bytes come, where it
     // pays: for a small one the call costs more than its blocks take to
-    // find, and a view more than its write.
-    static constexpr std::int64_t kReserveFrom = 1 << 20;
+    // find.
+    void beginSource(const std::string&, const std::string&,
+                     const platform::RawFile& source) override;
+    void stage(const void* data, std::size_t size, std::size_t* done) override;
+    bool stageAt(std::int64_t position, const void* data, std::size_t size,
+                 std::size_t* done) override;
+    void advance(std::size_t size) override { m_length += static_cast<std::int64_t>(size); }
+    std::int64_t length() const override { return m_length; }
+    bool isOwnFile(const platform::FileIdentity& file) const override;
+    void readAt(void* buffer, std::size_t size, std::int64_t offset) const override;
+    void release(std::int64_t offset, std::int64_t size) noexcept override;
 
-    platform::RawFile& m_file;
-    std::string m_path;  // the staging file's platform path, for messages
-    bool m_manyWriters;
-    std::int64_t m_staged = 0;                  // bytes staged so far
-    std::optional<platform::WriteView> m_view;  // the source's range, when viewed
+    // Once the pass is over: cuts what was written past the stream's end
+    // (a source that failed after later chunks of it were written), then
+    // raises FileChangedError where a file's size is not what the run
+    // wrote, as when another program wrote into it.
+    void settle();
+
+private:
+    static constexpr std::int64_t kReserveFrom = 1 << 20;
+    // What the staging file holds before the stripes: a run this short
+    // gains nothing from several files.
+    static constexpr std::int64_t kHead = 4 << 20;
+    static constexpr std::int64_t kStripe = 512 * 1024;
+
+    struct Place {
+        std::size_t part;
+        std::int64_t offset;      // in that part
+        std::int64_t contiguous;  // bytes from there on in the same part
+    };
+    Place placeOf(std::int64_t position) const;
+    // How many bytes of the stream before `position` a part holds, which is
+    // also where the part's bytes from `position` on begin.
+    std::int64_t partEnd(std::size_t part, std::int64_t position) const;
+
+    std::vector<platform::RawFile*> m_files;  // the staging file, then the parts
+    MakeParts m_makeParts;                    // emptied once used
+    std::string m_path;                       // the staging file's platform path, for messages
+    std::int64_t m_length = 0;                // bytes staged
+    std::atomic<std::int64_t> m_written{0};   // the end of the furthest bytes written
 };
 
 }  // namespace stowbin

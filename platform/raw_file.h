@@ -36,8 +36,7 @@ public:
     static RawFile openRead(const std::string& nativePath);
 
     // For a file opened for reading, its length when it was opened; for a
-    // file created for writing, the size its writes, allocations and
-    // truncations gave it.
+    // file created for writing, the bytes writeAll() wrote to it so far.
     std::int64_t length() const { return m_length; }
 
     // The file's size now, as the file system sees it.
@@ -54,24 +53,18 @@ public:
     void readAt(void* buffer, std::size_t size, std::int64_t offset,
                 std::size_t* done = nullptr) const;
     void writeAll(const void* data, std::size_t size, std::size_t* done = nullptr);
-    // Writes size bytes at a position, leaving the file's own position
-    // alone, so that the file can be written at places other threads chose.
+    // Writes size bytes at a position, leaving the file's own position and
+    // length() alone, so that several threads may write one file at once.
     void writeAt(const void* data, std::size_t size, std::int64_t offset,
                  std::size_t* done = nullptr);
-    // Makes the file at least offset + bytes long, with the blocks of that
-    // range taken now, so that bytes put there through a WriteView cannot
-    // meet a full disk. False where the file system cannot, or has no room;
-    // such a file is not asked again, here or by reserve(), and its writes
-    // report what they meet.
-    bool allocate(std::int64_t offset, std::int64_t bytes) noexcept;
-    // Cuts the file, or extends it with zeros, to `size` bytes.
+    // Cuts the file to `size` bytes, or extends it with zeros.
     void truncate(std::int64_t size);
-    // Asks the file system for room for `bytes` more bytes after those
-    // written, without changing the file's size, so that the writes that
+    // Asks the file system for room for `bytes` bytes from `offset`,
+    // without changing the file's size, so that the writes that
     // follow need not find their blocks a few at a time. A file system that
     // cannot, or has no room, is not asked again; the writes then go as they
     // would have, and report what they meet.
-    void reserve(std::int64_t bytes) noexcept;
+    void reserve(std::int64_t offset, std::int64_t bytes) noexcept;
     // Gives back the blocks of a range that will not be read again, leaving
     // the size and the other bytes as they are, so that closing a large
     // file has little left to free. As reserve(), a file system that cannot
@@ -80,15 +73,14 @@ public:
     // Writes what was written through to the disk, with what is needed to
     // read it back, so that a crash after it loses none of it.
     void flush();
-    // Starts writing the bytes before `end` to the disk, without waiting,
+    // Starts writing the bytes written so far to the disk, without waiting,
     // so that the flush at the end has less to wait for. A system that
     // cannot is not asked again.
-    void startFlush(std::int64_t end) noexcept;
+    void startFlush() noexcept;
     void close();
 
 private:
     friend class OutputFolder;
-    friend class WriteView;
     RawFile(NativeHandle handle, FileIdentity identity) : m_fd(handle), m_identity(identity) {}
     // The system's closing of a handle: 0, or the error number of what the
     // system reported. The handle is closed either way.
@@ -96,7 +88,7 @@ private:
     NativeHandle m_fd = kNoHandle;
     FileIdentity m_identity{};
     std::int64_t m_length = 0;
-    bool m_reserving = true;          // reserve() and allocate() have not been refused yet
+    bool m_reserving = true;          // reserve() has not been refused yet
     bool m_releasing = true;          // nor release()
     std::int64_t m_flushStarted = 0;  // bytes whose writing startFlush() has started
 };

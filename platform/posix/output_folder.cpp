@@ -109,14 +109,14 @@ bool OutputFolder::removeFile(const std::string& name, const FileIdentity& file)
 
 RawFile OutputFolder::createNew(const std::string& name, Access access) {
     const bool isPrivate = access == Access::Private;
-    // Read access too, which a shared view of the file needs.
-    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const int flags = (isPrivate ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     const int fd = ::openat(m_fd, name.c_str(), flags, isPrivate ? 0600 : 0666);
     if (fd < 0) throw FileError(errno);
     return adoptCreated(name, fd);
 }
 
 RawFile OutputFolder::createUnnamed() {
+    // Read access too: a part of the staging copy is read back.
     const int fd = ::openat(m_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     // Kernels without such files report EISDIR, file systems EOPNOTSUPP.
     if (fd < 0 && (errno == EISDIR || errno == EOPNOTSUPP)) throw FileError(EOPNOTSUPP);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_error.h"
@@ -57,11 +56,12 @@ void RawFile::readAt(void* buffer, std::size_t size, std::int64_t offset, std::s
     }
 }
 
-void RawFile::reserve(std::int64_t bytes) noexcept {
+void RawFile::reserve(std::int64_t offset, std::int64_t bytes) noexcept {
     if (!m_reserving || bytes <= 0) return;
 #ifdef FALLOC_FL_KEEP_SIZE
-    m_reserving = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, m_length, bytes) == 0;
+    m_reserving = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, offset, bytes) == 0;
 #else
+    (void)offset;
     m_reserving = false;
 #endif
 }
@@ -88,25 +88,13 @@ void RawFile::writeAt(const void* data, std::size_t size, std::int64_t offset, s
         }
         if (n == 0) throw FileError(EIO);
         put += static_cast<std::size_t>(n);
-        m_length = std::max(m_length, offset + static_cast<std::int64_t>(put));
         if (done != nullptr) *done = put;
     }
-}
-
-// Plain fallocate, never the C library's stand-in that writes a byte per
-// block where the file system cannot.
-bool RawFile::allocate(std::int64_t offset, std::int64_t bytes) noexcept {
-    if (!m_reserving) return false;
-    if (bytes <= 0) return true;
-    m_reserving = ::fallocate(m_fd, 0, offset, bytes) == 0;
-    if (m_reserving) m_length = std::max(m_length, offset + bytes);
-    return m_reserving;
 }
 
 void RawFile::truncate(std::int64_t size) {
     while (::ftruncate(m_fd, size) != 0)
         if (errno != EINTR) throw FileError(errno);
-    m_length = size;
 }
 
 void RawFile::writeAll(const void* data, std::size_t size, std::size_t* done) {
@@ -131,13 +119,14 @@ void RawFile::flush() {
         if (errno != EINTR) throw FileError(errno);
 }
 
-void RawFile::startFlush(std::int64_t end) noexcept {
-    if (m_flushStarted < 0 || end <= m_flushStarted) return;
-    if (::sync_file_range(m_fd, m_flushStarted, end - m_flushStarted, SYNC_FILE_RANGE_WRITE) != 0) {
+void RawFile::startFlush() noexcept {
+    if (m_flushStarted < 0 || m_length == m_flushStarted) return;
+    if (::sync_file_range(m_fd, m_flushStarted, m_length - m_flushStarted, SYNC_FILE_RANGE_WRITE) !=
+        0) {
         m_flushStarted = -1;
         return;
     }
-    m_flushStarted = end;
+    m_flushStarted = m_length;
 }
 
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {

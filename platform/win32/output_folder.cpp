@@ -242,9 +242,9 @@ RawFile OutputFolder::createUnnamed() {
     HANDLE file = INVALID_HANDLE_VALUE;
     long status = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        status =
-            win32::OpenInFolder(win32::ToHandle(m_fd), unnamedFileName(), GENERIC_WRITE | DELETE,
-                                FILE_CREATE, FILE_NON_DIRECTORY_FILE, FILE_SHARE_DELETE, file);
+        status = win32::OpenInFolder(win32::ToHandle(m_fd), unnamedFileName(),
+                                     GENERIC_READ | GENERIC_WRITE | DELETE, FILE_CREATE,
+                                     FILE_NON_DIRECTORY_FILE, FILE_SHARE_DELETE, file);
         if (status == 0 || win32::NtFileError(status).errnum() != EEXIST) break;
     }
     if (status != 0) throw win32::NtFileError(status);

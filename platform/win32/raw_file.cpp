@@ -54,10 +54,10 @@ std::int64_t RawFile::currentSize() const {
 }
 
 // The allocation beyond the end that the file keeps until it is closed.
-void RawFile::reserve(std::int64_t bytes) noexcept {
+void RawFile::reserve(std::int64_t offset, std::int64_t bytes) noexcept {
     if (!m_reserving || bytes <= 0) return;
     FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart = m_length + bytes;
+    allocation.AllocationSize.QuadPart = offset + bytes;
     m_reserving = SetFileInformationByHandle(win32::ToHandle(m_fd), FileAllocationInfo, &allocation,
                                              sizeof allocation) != FALSE;
 }
@@ -119,15 +119,8 @@ void RawFile::writeAt(const void* data, std::size_t size, std::int64_t offset, s
             throw win32::LastFileError();
         if (n == 0) throw FileError(EIO);
         put += n;
-        m_length = std::max(m_length, offset + static_cast<std::int64_t>(put));
         if (done != nullptr) *done = put;
     }
-}
-
-// No file is viewed as memory here (see file_view.cpp): one writer, with
-// reserve() taking the room ahead.
-bool RawFile::allocate(std::int64_t, std::int64_t) noexcept {
-    return false;
 }
 
 void RawFile::truncate(std::int64_t size) {
@@ -135,7 +128,6 @@ void RawFile::truncate(std::int64_t size) {
     end.EndOfFile.QuadPart = size;
     if (!SetFileInformationByHandle(win32::ToHandle(m_fd), FileEndOfFileInfo, &end, sizeof end))
         throw win32::LastFileError();
-    m_length = size;
 }
 
 void RawFile::flush() {
@@ -144,7 +136,7 @@ void RawFile::flush() {
 
 // Windows writes a file's cached bytes behind it on its own and has no
 // call to start that sooner.
-void RawFile::startFlush(std::int64_t) noexcept {}
+void RawFile::startFlush() noexcept {}
 
 std::optional<FileIdentity> IdentityOf(const std::string& nativePath) {
     // No access asked for, so that even a file nobody may read is known.

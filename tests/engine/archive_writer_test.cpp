@@ -53,13 +53,8 @@ std::string writeWithCodes(const CodeTree& tree, const std::string& stream, unsi
     platform::RawFile archive = folder.createNew("archive", platform::OutputFolder::Access::Public);
     RecordingHost host;
     Workers workers(threads);
-    FileStaging staged(staging, "c:\\staging", false);
-    // With several threads the archive is taken ahead at its exact size and
-    // the pool puts the chunks in place.
-    std::uint64_t bits = 0;
-    for (unsigned char b : stream) bits += static_cast<std::uint64_t>(tree.NodeTable[b].CodeLength);
-    FileSink sink(archive, "c:\\archive", static_cast<std::int64_t>((bits + 7) / 8),
-                  workers.threaded());
+    FileStaging staged(staging, nullptr, "c:\\staging");
+    FileSink sink(archive, "c:\\archive");
     WriteArchive(host, PackCodes(tree), staged, sink, static_cast<std::int64_t>(stream.size()),
                  workers);
     archive.close();

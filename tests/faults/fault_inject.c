@@ -3,15 +3,18 @@
 //
 //   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
 //   STOWBIN_FAULT_CALL   read, pread, write (write and pwrite), close, open,
-//                        fstat, fallocate, mmap, fsync or fdatasync
+//                        fstat, fallocate, fsync or fdatasync
 //   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread,
 //                        pwrite) or the byte count on the descriptor (read,
 //                        write) at which the call fails; the call that would
 //                        cross it transfers the bytes before it first, so the
-//                        caller also sees a short transfer
+//                        caller also sees a short transfer; with ONCE or
+//                        SIGNAL, a pwrite strikes only where it would write
+//                        the byte at AT, as writes at places come in any
+//                        order
 //   STOWBIN_FAULT_NTH    fail the Nth such call instead (1 is the first);
 //                        the only choice for close, open, fstat,
-//                        fallocate, mmap, fsync and fdatasync
+//                        fallocate, fsync and fdatasync
 //   STOWBIN_FAULT_ERRNO  the error number reported (default EIO)
 //   STOWBIN_FAULT_ONCE   when set, only the first fault strikes; later calls
 //                        go through, as after a passing glitch
@@ -29,10 +32,6 @@
 //                        (O_TMPFILE) fails with EOPNOTSUPP, as on a file
 //                        system that has no such files
 //
-// A file whose writes are watched (write, or a SHORT limit) is never mapped:
-// its mmap fails with ENODEV, as on a file system that cannot map files, so
-// that its bytes go through the writes where the fault strikes.
-//
 // The path may be reached relative to an open folder: what is watched is
 // the folder's path, a slash and the name. A file with no name is opened as
 // the folder's path and "/.".
@@ -49,7 +48,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -66,7 +64,6 @@ enum Call {
     CALL_OPEN,
     CALL_FSTAT,
     CALL_FALLOCATE,
-    CALL_MMAP,
     CALL_FSYNC,
     CALL_FDATASYNC
 };
@@ -133,7 +130,6 @@ static void setUp(void) {
         if (strcmp(call, "open") == 0) fault.call = CALL_OPEN;
         if (strcmp(call, "fstat") == 0) fault.call = CALL_FSTAT;
         if (strcmp(call, "fallocate") == 0) fault.call = CALL_FALLOCATE;
-        if (strcmp(call, "mmap") == 0) fault.call = CALL_MMAP;
         if (strcmp(call, "fsync") == 0) fault.call = CALL_FSYNC;
         if (strcmp(call, "fdatasync") == 0) fault.call = CALL_FDATASYNC;
     }
@@ -194,10 +190,11 @@ static int nthCallFails(void) {
 
 // How much of a transfer of `size` bytes starting at `position` may go
 // through; -1 when the call must fail at once.
-static long long allowed(long long position, size_t size) {
+static long long allowed(long long position, size_t size, int holdingOnly) {
     long long room = (long long)size;
     if (fault.shortest > 0 && room > fault.shortest) room = fault.shortest;
     if (fault.at >= 0) {
+        if (holdingOnly && position > fault.at) return room;
         if (position >= fault.at && size > 0) return -1;
         if (position + room > fault.at) room = fault.at - position;
     }
@@ -250,7 +247,7 @@ static ssize_t sequential(enum Call kind, int fd, void* buffer, const void* data
     if (fault.call == kind) {
         fail = nthCallFails();
         if (!fail) {
-            room = allowed(fault.done[fd], size);
+            room = allowed(fault.done[fd], size, 0);
             fail = room < 0;
         }
         fail = strikes(fail);
@@ -299,7 +296,9 @@ static ssize_t positioned(enum Call kind, int fd, void* buffer, const void* data
     if (fault.call == kind) {
         fail = nthCallFails();
         if (!fail) {
-            room = allowed((long long)offset, size);
+            // Writes at places come in any order: a fault that strikes once
+            // strikes the write of the byte at AT, not one past it.
+            room = allowed((long long)offset, size, kind == CALL_WRITE && fault.once);
             fail = room < 0;
         }
         fail = strikes(fail);
@@ -334,27 +333,6 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
     return positioned(CALL_WRITE, fd, NULL, data, size, offset);
-}
-
-// The system's own mmap, reached without the C library's, which the
-// allocator may call while this library is still setting up.
-static void* realMmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
-    return (void*)syscall(SYS_mmap, address, size, protection, flags, fd, offset);
-}
-
-void* mmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
-    if (fd < 0 || !fault.ready || !isWatched(fd))
-        return realMmap(address, size, protection, flags, fd, offset);
-    if (fault.call == CALL_WRITE || fault.shortest > 0) {
-        errno = ENODEV;
-        return MAP_FAILED;
-    }
-    if (fault.call == CALL_MMAP && failsWhole("mmap")) return MAP_FAILED;
-    return realMmap(address, size, protection, flags, fd, offset);
-}
-
-void* mmap64(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
-    return mmap(address, size, protection, flags, fd, offset);
 }
 
 // A failing close still releases the descriptor, as the kernel's does.

@@ -106,7 +106,7 @@ TEST(RawFile, ReserveTakesRoomWithoutChangingTheSize) {
     RawFile file = folder.createNew("reserved", OutputFolder::Access::Private);
     file.writeAll("head", 4);
     constexpr std::int64_t kRoom = 8 << 20;
-    file.reserve(kRoom);
+    file.reserve(4, kRoom);
     struct stat status {};
     ASSERT_EQ(::stat(dir.file("reserved").c_str(), &status), 0);
     EXPECT_EQ(status.st_size, 4);
