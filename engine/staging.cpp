@@ -117,6 +117,7 @@ void FileStaging::settle() {
             }
             if (size != end) throw platform::FileChangedError();
         }
+        m_written = m_length;
     });
 }
 

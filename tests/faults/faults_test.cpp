@@ -250,6 +250,119 @@ TEST_F(Faults, RefusedReservationsAndReleasesChangeNothing) {
     expectNothingLeft();
 }
 
+// Past its first 4 MiB the staging copy is dealt out to parts beside the
+// staging file, files with no name, which the pool writes at once. Where
+// there are none the staging file holds it all, in the same archive.
+class StagingParts : public Faults {
+protected:
+    void SetUp() override {
+        Faults::SetUp();
+        large = SampleBytes(kLargeSize, 5);
+        largePath = put("large.bin", large);
+        sourceNames = Entries(home.path());
+    }
+
+    // What a failing write of the large file left: its bytes before the
+    // failure staged and the failing one counted, then the tail. The
+    // failure's place follows from the size the log gives, as the pool
+    // writes the parts in any order.
+    void expectLargeEndedEarly(const ProgramResult& result) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("Reading 'c:\\large.bin'... Couldn't open 'c:\\large.bin'\n"
+                                  "Reading 'c:\\tail.bin'... done\n"),
+                  std::string::npos)
+            << result.out;
+        const std::string label = "Original size: \t";
+        const std::size_t at = result.out.find(label);
+        ASSERT_NE(at, std::string::npos);
+        const auto counted = std::stoull(result.out.substr(at + label.size()));
+        ASSERT_GT(counted, tail.size() + kHead) << "the failure was not in a part";
+        ASSERT_LE(counted, tail.size() + large.size());
+        const std::size_t failedAt = counted - tail.size() - 1;
+        const std::string staged = large.substr(0, failedAt) + tail;
+        ByteCountTable counts{};
+        for (const char c : large.substr(0, failedAt + 1) + tail)
+            ++counts[static_cast<unsigned char>(c)];
+        CodeTree tree;
+        BuildCodeTree(tree, counts);
+        EXPECT_EQ(
+            DecodeArchive(tree, ReadFile(archive()), static_cast<std::int64_t>(staged.size())),
+            std::optional<std::string>(staged));
+        std::filesystem::remove(archive());
+        expectNothingLeft();
+    }
+
+    static constexpr std::size_t kLargeSize = 12 << 20;
+    static constexpr std::size_t kHead = 4 << 20;  // what the staging file holds first
+    std::string large, largePath;
+};
+
+TEST_F(StagingParts, WithOrWithoutPartsTheArchiveIsTheSame) {
+    const std::string reference = referenceArchive({large, tail, big});
+    const auto result = cli({largePath, tailPath, bigPath});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(SameBytes(ReadFile(archive()), reference));
+    std::filesystem::remove(archive());
+    // A file system without files that have no name, and one core: the
+    // staging file alone.
+    Fault noParts{staging(), "pread"};
+    noParts.noUnnamedFiles = true;
+    for (const auto& wrapper :
+         std::vector<std::vector<std::string>>{{}, {"/usr/bin/taskset", "-c", "0"}}) {
+        const auto alone = cli({largePath, tailPath, bigPath}, &noParts, wrapper);
+        EXPECT_EQ(alone.status, 0) << alone.err;
+        EXPECT_TRUE(SameBytes(ReadFile(archive()), reference));
+        std::filesystem::remove(archive());
+    }
+    expectNothingLeft();
+}
+
+// A write into a part that fails once, or a part that meets a full disk,
+// ends the file being read there, as a failing write of the staging file
+// does; a part that cannot be read in pass 2 ends the run.
+TEST_F(StagingParts, FailingPartsEndTheFileOrTheRunAsTheStagingFileDoes) {
+    Fault once{newArchive(), "write", 300'000, -1, EIO};
+    once.once = true;
+    int before = faultsInjected();
+    expectLargeEndedEarly(cli({largePath, tailPath}, &once));
+    EXPECT_EQ(faultsInjected(), before + 1);
+
+    // Full from a part's 256th KiB on: every write there fails, and so
+    // does the archive's, which has no name either.
+    const Fault full{newArchive(), "write", 256 << 10, -1, ENOSPC};
+    before = faultsInjected();
+    const auto filled = cli({largePath, smallPath}, &full);
+    EXPECT_GT(faultsInjected(), before);
+    EXPECT_EQ(filled.status, 1) << filled.out;
+    EXPECT_NE(filled.out.find("Reading 'c:\\large.bin'... Couldn't open 'c:\\large.bin'\n"),
+              std::string::npos)
+        << filled.out;
+    expectNothingLeft();
+
+    const Fault unreadable{newArchive(), "pread", 0, -1, EIO};
+    const auto unread = cli({largePath, tailPath}, &unreadable);
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_TRUE(unread.out.ends_with(
+        "Error: couldn't read 'c:\\backup.bup_tmp': " + std::string(std::strerror(EIO)) + "\n"))
+        << unread.out;
+    expectNothingLeft();
+}
+
+// Killed while the parts are written, the run leaves at most its staging
+// file, which the next run removes; the parts, having no name, go with it.
+TEST_F(StagingParts, KilledRunLeavesNoPart) {
+    Fault kill{newArchive(), "write", 300'000};
+    kill.kill = true;
+    const auto killed = cli({largePath, tailPath}, &kill);
+    EXPECT_EQ(killed.status, -1) << "not killed";
+    EXPECT_EQ(Entries(home.path()).size(), sourceNames.size() + 1);
+    EXPECT_TRUE(home.exists("backup.bup_tmp"));
+    const auto next = cli({tailPath});
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::filesystem::remove(archive());
+    expectNothingLeft();
+}
+
 // Evenly spread bytes give every value an 8-bit code, so each coded chunk
 // is whole bytes and goes to the archive straight from the coder's buffer,
 // not through the joiner's. A write there that fails, or that is cut short,
