@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Times stowbin-cli against the two-copy floor (cp src staging && cp staging
-# archive && rm staging), the write floor (the staging file and the archive
-# written from /dev/zero), zstd -1 -T0 and zstd -1 -T1 on text-like, random
-# and binary data, on all cores and optionally pinned to a core list, and
-# prints median wall and CPU times, peak memory, the ratios and their goals.
-# See bench/README.md.
+# Times stowbin-cli against one plain copy (cp src arc), the two-copy floor
+# (cp src staging && cp staging archive && rm staging), the write floor,
+# zstd -1 -T0 and zstd -1 -T1 on text-like, random and binary data, on all
+# cores and optionally pinned to a core list, and prints median wall and CPU
+# times, peak memory, the ratios and their goals. Every timed command
+# deletes what it wrote inside its own timing: dirty pages left behind
+# throttle the next command. See bench/README.md.
 set -euo pipefail
 export LC_ALL=C
 
@@ -199,14 +200,16 @@ clean_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
 # between commands run one after another, and where its standard output goes
 # in sink. The floor runs as three commands without a shell, so that only cp
 # and rm are counted.
-declare -A title=([stowbin]=stowbin-cli [floor]="two-copy floor" [writes]="write floor"
+declare -A title=([stowbin]=stowbin-cli [copy]="one copy" [floor]="two-copy floor" [writes]="write floor"
     [zstd0]="zstd -1 -T0" [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat" [verify]="stowbin --verify"
     [listcli]=stowbin-cli [listwindow]="window host")
 cmd=() sink=/dev/null
-cmd_stowbin() { cmd=("$cli" --quiet --dest "$out" "$@") sink=/dev/null; }
-cmd_window() { cmd=("$window" --quiet --dest "$out" "$@") sink=/dev/null; }
+cmd_stowbin() { cmd=("$cli" --quiet --dest "$out" "$@" --then rm -f "$out/backup.bup") sink=/dev/null; }
+cmd_window() { cmd=("$window" --quiet --dest "$out" "$@" --then rm -f "$out/backup.bup") sink=/dev/null; }
+cmd_copy() { cmd=(cp "$1" "$out/copy" --then rm "$out/copy") sink=/dev/null; }
 cmd_floor() {
-    cmd=(cp "$1" "$out/staging" --then cp "$out/staging" "$out/archive" --then rm "$out/staging")
+    cmd=(cp "$1" "$out/staging" --then cp "$out/staging" "$out/archive" --then rm "$out/staging"
+        --then rm "$out/archive")
     sink=/dev/null
 }
 # The write floor is the writing no run can overlap or share between
@@ -228,18 +231,21 @@ cmd_writes() {
         --then dd if="$1" of="$out/staging" bs=512K conv=notrunc status=none
         --then fallocate --keep-size --length "$((archive_bytes > 0 ? archive_bytes : 1))" "$out/archive"
         --then dd if="$1" of="$out/archive" bs=512K count="$archive_bytes" iflag=count_bytes
-        conv=notrunc status=none --then rm "$out/staging")
+        conv=notrunc status=none --then rm "$out/staging" --then rm "$out/archive")
     sink=/dev/null
 }
-cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
-cmd_zstd1() { cmd=(zstd -1 -T1 -q -f -o "$out/zstd.out" "$1") sink=/dev/null; }
-cmd_cat() { cmd=(cat "$@") sink=$out/cat.out; }
+cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1" --then rm "$out/zstd.out") sink=/dev/null; }
+cmd_zstd1() { cmd=(zstd -1 -T1 -q -f -o "$out/zstd.out" "$1" --then rm "$out/zstd.out") sink=/dev/null; }
+cmd_cat() { cmd=(cat "$@" --then rm "$out/cat.out") sink=$out/cat.out; }
 # --verify against the archive the set's first run made, kept outside OUT.
 cmd_verify() { cmd=("$cli" --quiet --verify "$work/verify.bup" "$@") sink=/dev/null; }
 # The same two hosts with their files listed in the file LIST, for more files
 # than a command line holds.
-cmd_listcli() { cmd=("$cli" --quiet --dest "$out" --files-from "$1") sink=/dev/null; }
-cmd_listwindow() { cmd=("$window" --quiet --dest "$out" --files-from "$1") sink=/dev/null; }
+cmd_listcli() { cmd=("$cli" --quiet --dest "$out" --files-from "$1" --then rm -f "$out/backup.bup") sink=/dev/null; }
+cmd_listwindow() {
+    cmd=("$window" --quiet --dest "$out" --files-from "$1" --then rm -f "$out/backup.bup")
+    sink=/dev/null
+}
 
 # measure KIND FILE...: one run of KIND under the current pass's taskset
 # through runstat; sets s_wall, s_cpu (user + sys, seconds) and s_rss (KiB).
@@ -370,28 +376,40 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
     for kind in "${set_list[@]}"; do
         f=$(dataset "$kind" "$bytes")
         clean_out
-        measure stowbin "$f"
+        "${pin[@]}" "$cli" --quiet --dest "$out" "$f" >/dev/null 2>"$work/stderr" || failed stowbin-cli $?
         archive_bytes=$(stat -c %s "$out/backup.bup")
         mv "$out/backup.bup" "$work/verify.bup"
-        kinds=(stowbin floor writes zstd0 zstd1 verify)
+        kinds=(stowbin copy floor writes zstd0 zstd1 verify)
         [[ $kind == text && -n $window ]] && kinds+=(window)
         bench "${kinds[*]}" "$f"
         label="$kind $size"
         timing "$label" "$bytes" "${kinds[@]}"
-        goal "$label, $pass: CPU stowbin / CPU floor" "$(ratio "${cpu[stowbin]}" "${cpu[floor]}")" x "<=" 2.2
+        # The goals: against zstd on all cores and on one, against one plain
+        # copy at 1 GiB (random data is written twice over: staged, then
+        # coded into an archive as long), and --verify against a run.
         r=$(ratio "${med[stowbin]}" "${med[floor]}")
-        case $pass in
-            "1 core") goal "$label, 1 core: stowbin / floor, wall" "$r" x "<=" 1.5 ;;
-            "2 cores") goal "$label, 2 cores: stowbin / floor, wall" "$r" x "<=" 1.1 ;;
-            "all cores")
-                goal "$label, all cores: stowbin / floor, wall" "$r" x "<=" 0.6
-                no_goal "$label, all cores: write floor / floor, wall" \
-                    "$(ratio "${med[writes]}" "${med[floor]}")" x "(no run is faster)"
-                goal "$label, all cores: stowbin / write floor, wall" \
-                    "$(ratio "${med[stowbin]}" "${med[writes]}")" x "<=" 1.3
-                ;;
-            *) no_goal "$label, $pass: stowbin / floor, wall" "$r" x "(goals are for 1, 2 and all cores)" ;;
-        esac
+        no_goal "$label, $pass: stowbin / two-copy floor, wall" "$r" x "(shown for reference)"
+        no_goal "$label, $pass: stowbin / write floor, wall" \
+            "$(ratio "${med[stowbin]}" "${med[writes]}")" x "(shown for reference)"
+        no_goal "$label, $pass: CPU s stowbin : zstd -1 -T0" \
+            "${cpu[stowbin]}" s ": ${cpu[zstd0]} s (shown for reference)"
+        if [[ $pass == "1 core" ]]; then
+            limit=0.5
+            [[ $kind == random ]] && limit=0.8
+            goal "$label, 1 core: stowbin / zstd -1 -T1, wall" \
+                "$(ratio "${med[stowbin]}" "${med[zstd1]}")" x "<=" $limit
+        else
+            no_goal "$label, $pass: stowbin / zstd -1 -T1, wall" \
+                "$(ratio "${med[stowbin]}" "${med[zstd1]}")" x "(the goal is for 1 core)"
+        fi
+        r=$(ratio "${med[stowbin]}" "${med[copy]}")
+        if [[ $pass == "all cores" && $bytes == $((1 << 30)) ]]; then
+            limit=1.2
+            [[ $kind == random ]] && limit=1.4
+            goal "$label, all cores: stowbin / one copy, wall" "$r" x "<=" $limit
+        else
+            no_goal "$label, $pass: stowbin / one copy, wall" "$r" x "(the goal is for 1G, all cores)"
+        fi
         if [[ $pass == "all cores" ]]; then
             goal "$label, all cores: stowbin / zstd -1 -T0, wall" \
                 "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "<=" 0.7
@@ -407,7 +425,7 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         fi
         goal "$label, $pass: peak RSS of stowbin-cli" "$(mib "${rss[stowbin]}")" MiB "<" 32
         goal "$label, $pass: stowbin --verify / stowbin-cli, wall" \
-            "$(ratio "${med[verify]}" "${med[stowbin]}")" x "<=" 1.2
+            "$(ratio "${med[verify]}" "${med[stowbin]}")" x "<=" 0.5
         goal "$label, $pass: peak RSS of stowbin --verify" "$(mib "${rss[verify]}")" MiB "<" 32
         [[ $kind == text && -z $text_speed ]] && text_speed=$(throughput "$bytes" "${med[stowbin]}")
     done
@@ -432,7 +450,7 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         no_goal "1,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "(shown for scaling)"
         bench "stowbin cat" "${all[@]}"
         timing "10,000 x 4 KiB" $((10000 * 4096)) stowbin cat
-        goal "10,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "<=" 1.3
+        goal "10,000 x 4 KiB, $pass: stowbin / cat, wall" "$(ratio "${med[stowbin]}" "${med[cat]}")" x "<=" 1.2
         goal "stowbin 10,000 / 1,000 files (linear ~10x)" "$(ratio "${med[stowbin]}" "$t1000")" x "<=" 15
 
         # The most files the window's list holds, small as in a folder of notes.
