@@ -403,19 +403,20 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
                 "$(ratio "${med[stowbin]}" "${med[zstd1]}")" x "(the goal is for 1 core)"
         fi
         r=$(ratio "${med[stowbin]}" "${med[copy]}")
-        if [[ $pass == "all cores" && $bytes == $((1 << 30)) ]]; then
+        # The first pass is the one on all the cores the script may use.
+        if ((p == 0 && bytes == 1 << 30)); then
             limit=1.2
             [[ $kind == random ]] && limit=1.4
-            goal "$label, all cores: stowbin / one copy, wall" "$r" x "<=" $limit
+            goal "$label, $pass: stowbin / one copy, wall" "$r" x "<=" $limit
         else
-            no_goal "$label, $pass: stowbin / one copy, wall" "$r" x "(the goal is for 1G, all cores)"
+            no_goal "$label, $pass: stowbin / one copy, wall" "$r" x "(the goal is for 1G, first pass)"
         fi
-        if [[ $pass == "all cores" ]]; then
-            goal "$label, all cores: stowbin / zstd -1 -T0, wall" \
+        if ((p == 0)); then
+            goal "$label, $pass: stowbin / zstd -1 -T0, wall" \
                 "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "<=" 0.7
         else
             no_goal "$label, $pass: stowbin / zstd -1 -T0, wall" \
-                "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "(the goal is for all cores)"
+                "$(ratio "${med[stowbin]}" "${med[zstd0]}")" x "(the goal is for the first pass)"
         fi
         if [[ $kind == text && -n $window ]]; then
             no_goal "$label, $pass: window process / stowbin-cli" \
