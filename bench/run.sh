@@ -200,7 +200,7 @@ clean_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
 # between commands run one after another, and where its standard output goes
 # in sink. The floor runs as three commands without a shell, so that only cp
 # and rm are counted.
-declare -A title=([stowbin]=stowbin-cli [copy]="one copy" [floor]="two-copy floor" [writes]="write floor"
+declare -A title=([stowbin]=stowbin-cli [copy]="one copy" [floor]="two-copy floor" [writes]="write floor" [flushed]="archive flushed"
     [zstd0]="zstd -1 -T0" [zstd1]="zstd -1 -T1" [window]="window host" [cat]="cat" [verify]="stowbin --verify"
     [listcli]=stowbin-cli [listwindow]="window host")
 cmd=() sink=/dev/null
@@ -232,6 +232,14 @@ cmd_writes() {
         --then fallocate --keep-size --length "$((archive_bytes > 0 ? archive_bytes : 1))" "$out/archive"
         --then dd if="$1" of="$out/archive" bs=512K count="$archive_bytes" iflag=count_bytes
         conv=notrunc status=none --then rm "$out/staging" --then rm "$out/archive")
+    sink=/dev/null
+}
+# What writing the archive alone takes when, as the run's, it is on the disk
+# before the command ends: an archive as long as stowbin-cli's copied from
+# the input and flushed (dd conv=fdatasync). Neither cp nor zstd flush.
+cmd_flushed() {
+    cmd=(dd if="$1" of="$out/archive" bs=512K count="$archive_bytes" iflag=count_bytes
+        conv=fdatasync status=none --then rm "$out/archive")
     sink=/dev/null
 }
 cmd_zstd0() { cmd=(zstd -1 -T0 -q -f -o "$out/zstd.out" "$1" --then rm "$out/zstd.out") sink=/dev/null; }
@@ -379,7 +387,7 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         "${pin[@]}" "$cli" --quiet --dest "$out" "$f" >/dev/null 2>"$work/stderr" || failed stowbin-cli $?
         archive_bytes=$(stat -c %s "$out/backup.bup")
         mv "$out/backup.bup" "$work/verify.bup"
-        kinds=(stowbin copy floor writes zstd0 zstd1 verify)
+        kinds=(stowbin copy flushed floor writes zstd0 zstd1 verify)
         [[ $kind == text && -n $window ]] && kinds+=(window)
         bench "${kinds[*]}" "$f"
         label="$kind $size"
@@ -391,6 +399,8 @@ for ((p = 0; p < ${#pass_lists[@]}; p++)); do
         no_goal "$label, $pass: stowbin / two-copy floor, wall" "$r" x "(shown for reference)"
         no_goal "$label, $pass: stowbin / write floor, wall" \
             "$(ratio "${med[stowbin]}" "${med[writes]}")" x "(shown for reference)"
+        no_goal "$label, $pass: stowbin / archive flushed, wall" \
+            "$(ratio "${med[stowbin]}" "${med[flushed]}")" x "(shown for reference)"
         no_goal "$label, $pass: CPU s stowbin : zstd -1 -T0" \
             "${cpu[stowbin]}" s ": ${cpu[zstd0]} s (shown for reference)"
         if [[ $pass == "1 core" ]]; then

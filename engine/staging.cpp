@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "engine/run_error.h"
@@ -36,8 +37,9 @@ void FileStaging::beginSource(const std::string&, const std::string&,
                               const platform::RawFile& source) {
     const std::int64_t end = m_length + source.length();
     if (end > kHead && m_makeParts) {
-        for (platform::RawFile& part : std::exchange(m_makeParts, nullptr)())
-            m_files.push_back(&part);
+        std::vector<platform::RawFile>& parts = std::exchange(m_makeParts, nullptr)();
+        std::transform(parts.begin(), parts.end(), std::back_inserter(m_files),
+                       [](platform::RawFile& part) { return &part; });
     }
     if (source.length() < kReserveFrom) return;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
