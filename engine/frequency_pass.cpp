@@ -143,9 +143,9 @@ private:
     }
     // False when the write failed.
     template <class Write>
-    static bool write(Chunk& chunk, Write&& write) {
+    static bool write(Chunk& chunk, Write&& attempt) {
         try {
-            write();
+            attempt();
             return true;
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();

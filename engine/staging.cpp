@@ -12,18 +12,19 @@ namespace stowbin {
 
 FileStaging::Place FileStaging::placeOf(std::int64_t position) const {
     if (m_files.size() == 1) return {0, position, INT64_MAX};
-    if (position < kHead) return {0, position, kHead - position};
-    const std::int64_t past = position - kHead;
+    if (position < m_head) return {0, position, m_head - position};
+    const std::int64_t past = position - m_head;
     const auto parts = static_cast<std::int64_t>(m_files.size());
     const std::int64_t stripe = past / kStripe;
     const auto part = static_cast<std::size_t>(stripe % parts);
-    const std::int64_t offset = (part == 0 ? kHead : 0) + stripe / parts * kStripe + past % kStripe;
+    const std::int64_t offset =
+        (part == 0 ? m_head : 0) + stripe / parts * kStripe + past % kStripe;
     return {part, offset, kStripe - past % kStripe};
 }
 
 std::int64_t FileStaging::partEnd(std::size_t part, std::int64_t position) const {
     if (m_files.size() == 1) return part == 0 ? position : 0;
-    const std::int64_t head = std::min(position, kHead);
+    const std::int64_t head = std::min(position, m_head);
     const std::int64_t past = position - head;
     const auto parts = static_cast<std::int64_t>(m_files.size());
     const std::int64_t rounds = past / (kStripe * parts);
@@ -31,12 +32,13 @@ std::int64_t FileStaging::partEnd(std::size_t part, std::int64_t position) const
     return (part == 0 ? head : 0) + rounds * kStripe + std::clamp<std::int64_t>(rest, 0, kStripe);
 }
 
-// No byte is past the first ones before the parts are made, and those are
-// in the staging file whatever the number of parts.
+// Every byte staged before the parts are made is in the staging file at its
+// own position, and stays there.
 void FileStaging::beginSource(const std::string&, const std::string&,
                               const platform::RawFile& source) {
     const std::int64_t end = m_length + source.length();
-    if (end > kHead && m_makeParts) {
+    if (end > kHead && source.length() >= kReserveFrom && m_makeParts) {
+        m_head = std::max(m_length, kHead);
         std::vector<platform::RawFile>& parts = std::exchange(m_makeParts, nullptr)();
         std::transform(parts.begin(), parts.end(), std::back_inserter(m_files),
                        [](platform::RawFile& part) { return &part; });

@@ -51,10 +51,11 @@ public:
 
 // A run's staging: the staging file, and the parts of the staging copy
 // beside it where several threads write, each read back through the handle
-// that wrote it. The stream's first bytes are in the staging file; past
-// them it is dealt out in stripes, one part after another, so that the
-// chunks in flight go to different files. The parts are made once the
-// stream is to pass the first bytes.
+// that wrote it. The parts are made when a source the pool writes takes the
+// stream past its first 4 MiB; what came before stays in the staging file,
+// and from there on the stream is dealt out in stripes, one file after
+// another, so that the chunks in flight go to different files. Small files
+// are staged one at a time by the pass's own thread and gain nothing.
 class FileStaging : public Staging {
 public:
     // `makeParts` makes the files that follow the staging file, or is empty
@@ -79,14 +80,13 @@ public:
 
     // Once the pass is over: cuts what was written past the stream's end
     // (a source that failed after later chunks of it were written), then
-    // raises FileChangedError where a file's size is not what the run
-    // wrote, as when another program wrote into it.
+    // fails as a read of a staging file that changed where a file's size is
+    // not what the run wrote, as when another program wrote into it.
     void settle();
 
 private:
     static constexpr std::int64_t kReserveFrom = 1 << 20;
-    // What the staging file holds before the stripes: a run this short
-    // gains nothing from several files.
+    // A run this short gains nothing from several files.
     static constexpr std::int64_t kHead = 4 << 20;
     static constexpr std::int64_t kStripe = 512 * 1024;
 
@@ -102,6 +102,7 @@ private:
 
     std::vector<platform::RawFile*> m_files;  // the staging file, then the parts
     MakeParts m_makeParts;                    // emptied once used
+    std::int64_t m_head = INT64_MAX;          // where the stripes begin, once the parts are made
     std::string m_path;                       // the staging file's platform path, for messages
     std::int64_t m_length = 0;                // bytes staged
     std::atomic<std::int64_t> m_written{0};   // the end of the furthest bytes written

@@ -95,6 +95,34 @@ TEST(FileStaging, ShortStreamStaysInTheStagingFile) {
     EXPECT_EQ(files.staging.currentSize(), static_cast<std::int64_t>(bytes.size()));
 }
 
+// Small files, staged one at a time, take the stream past 4 MiB without
+// parts; the first large one finds them made where the stream stands.
+TEST(FileStaging, PartsBeginWhereALargeSourceFindsTheStream) {
+    Files files;
+    FileStaging staging(files.staging, files.maker(2), "c:\\staging");
+    std::string staged;
+    for (unsigned i = 0; i < 80; ++i) {
+        const std::string small = bytesOf(60'000 + i, i);
+        staging.beginSource("", "", sourceOf(files.dir, small));
+        std::size_t done = 0;
+        staging.stage(small.data(), small.size(), &done);
+        staged += small;
+    }
+    EXPECT_EQ(files.made, 0);
+    const std::string large = bytesOf(3 << 20, 99);
+    staging.beginSource("", "", sourceOf(files.dir, large));
+    EXPECT_EQ(files.made, 1);
+    std::size_t done = 0;
+    staging.stageAt(staging.length(), large.data(), large.size(), &done);
+    staging.advance(large.size());
+    staged += large;
+    staging.settle();
+    EXPECT_GT(files.parts[1].currentSize(), 0);
+    std::string back(staged.size(), '\0');
+    staging.readAt(back.data(), back.size(), 0);
+    EXPECT_EQ(back, staged);
+}
+
 // Chunks of a source written past the byte where it failed are cut when the
 // pass settles, so that each file holds just its share of what was staged;
 // a file another program lengthened is an error.
