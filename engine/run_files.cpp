@@ -104,8 +104,15 @@ void RunFiles::open(const std::string& archivePath, const std::string& stagingPa
     m_stagingNamed = true;
 }
 
+// The new archive's file is made first, with no name as always where parts
+// can be made: the parts must not take the room, or the last inode, that it
+// needs.
 std::vector<platform::RawFile>& RunFiles::addStagingParts(unsigned count) {
     try {
+        if (count > 0 && !m_archiveMade) {
+            m_archive = m_folder.createUnnamed();
+            m_archiveMade = true;
+        }
         while (m_stagingParts.size() < count) m_stagingParts.push_back(m_folder.createUnnamed());
     } catch (const platform::FileError&) {
     }
@@ -117,6 +124,7 @@ void RunFiles::startArchive() {
         m_folder.removeFile(m_stagingName, m_staging.identity());
         m_stagingNamed = false;
     });
+    if (m_archiveMade) return;
     Attempt("create", m_archivePath, [&] {
         try {
             m_archive = m_folder.createUnnamed();
@@ -168,6 +176,7 @@ void RunFiles::discard() noexcept {
     if (!m_archiveAt.empty()) removeQuietly(m_archiveAt, m_archive.identity());
     m_archiveAt.clear();
     m_archive = platform::RawFile();
+    m_archiveMade = false;
     if (m_stagingNamed) removeQuietly(m_stagingName, m_staging.identity());
     m_stagingNamed = false;
     m_staging = platform::RawFile();

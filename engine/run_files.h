@@ -36,7 +36,8 @@ public:
     // Up to `count` more files for the staging copy, with no name, so that
     // several threads can write it at once: writes into one file take its
     // lock in turn. Fewer, or none, where the file system has no files
-    // without a name or refuses more.
+    // without a name or refuses more. The new archive's file, with no name,
+    // is made before them.
     std::vector<platform::RawFile>& addStagingParts(unsigned count);
     platform::RawFile& archive() { return m_archive; }
 
@@ -69,6 +70,7 @@ private:
     platform::RawFile m_archive;
     bool m_stagingNamed = false;  // the staging file stands at its name
     std::string m_archiveAt;      // the name the new archive stands at, if any
+    bool m_archiveMade = false;   // the new archive's file exists, made before the parts
 };
 
 }  // namespace stowbin

@@ -70,5 +70,30 @@ check "no inode for the archive: exit status 1" [ "$status" = 1 ]
 check "no inode for the archive: error line" grep -q "^Compressing and writing to file... Error: couldn't create 'z:.*backup.bup': No space left on device$" "$work/out4"
 check "no inode for the archive: nothing left" [ -z "$(ls -A "$work/full")" ]
 
+# Past its first 4 MiB the staging copy is shared out to parts beside the
+# staging file, files with no name. They fill the disk in pass 1 as the
+# staging file does, and none is left.
+umount "$work/full"
+mount -t tmpfs -o size=6m,mode=0777 none "$work/full"
+head -c 12000000 /dev/urandom >"$work/home/large.bin"
+"$cli" --quiet --dest "$work/full" "$work/home/large.bin" >"$work/out5" 2>"$work/err5"
+status=$?
+check "parts full: exit status 1" [ "$status" = 1 ]
+check "parts full: partial line" grep -q "^Reading 'c:\\\\large.bin'... Couldn't open 'c:\\\\large.bin'$" "$work/out5"
+check "parts full: nothing left" [ -z "$(ls -A "$work/full")" ]
+check "parts full: all room given back" [ "$(df --output=used "$work/full" | tail -1)" -lt 100 ]
+
+# Inodes for the staging file and the archive only: the archive's file is
+# made before the parts, which get none, and the staging file holds it all,
+# into the same archive as with room to spare.
+mkdir "$work/roomy"
+"$cli" --quiet --dest "$work/roomy" "$work/home/large.bin" >/dev/null 2>&1
+umount "$work/full"
+mount -t tmpfs -o size=64m,nr_inodes=3 none "$work/full"
+"$cli" --quiet --dest "$work/full" "$work/home/large.bin" >"$work/out6" 2>"$work/err6"
+status=$?
+check "no inode for parts: exit status 0" [ "$status" = 0 ]
+check "no inode for parts: same archive" cmp -s "$work/full/backup.bup" "$work/roomy/backup.bup"
+
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
