@@ -105,8 +105,7 @@ void RunFiles::open(const std::string& archivePath, const std::string& stagingPa
 }
 
 // The new archive's file is made first, with no name as always where parts
-// can be made: the parts must not take the room, or the last inode, that it
-// needs.
+// can be made: the parts must not take the last inode it needs.
 std::vector<platform::RawFile>& RunFiles::addStagingParts(unsigned count) {
     try {
         if (count > 0 && !m_archiveMade) {
