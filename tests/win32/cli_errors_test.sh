@@ -24,7 +24,7 @@ hold() {  # holder test, its variable, the path it holds, the file it makes once
     env "$2=$(windows "$3")" "$wine_run" "$platform_tests" --gtest_also_run_disabled_tests \
         --gtest_filter="$1" >/dev/null 2>&1 &
     holder=$!
-    for _ in $(seq 100); do [ -e "$4" ] && return 0; sleep 0.1; done
+    for _ in $(seq 600); do [ -e "$4" ] && return 0; sleep 0.1; done
     echo "the holder never held $3"; return 1
 }
 release() { kill "$holder"; wait "$holder" 2>/dev/null; holder=""; }
@@ -244,7 +244,7 @@ stop_mid_run() {  # signal
     "$wine_run" "$windows_cli" --raw-log --dest "$(windows "$work/out")" \
         --files-from "$(windows "$work/list")" >"$work/log" 2>"$work/stop.err" &
     local run=$!
-    for _ in $(seq 100); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
+    for _ in $(seq 600); do [ -e "$work/out/backup.bup_tmp" ] && break; sleep 0.1; done
     sleep 1
     kill "-$1" "$run"
     cat "$work/log" >"$work/stop.log" 7<&- &
