@@ -1,30 +1,27 @@
 #include "window/win32/folder_list.h"
 
-#include <commctrl.h>
-
 #include "window/win32/list_box.h"
+#include "window/win32/own_window_procedure.h"
 
 namespace stowbin::window::win32 {
-namespace {
 
-// Enter on the list opens the selected entry and presses no button.
-LRESULT CALLBACK EnterOpens(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                            DWORD_PTR self) {
+// Enter on the list opens the selected entry and presses no button; the
+// list's own procedure gets every other message.
+LRESULT CALLBACK FolderList::enterOpens(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* folders = ProcedureOwner<FolderList>(list);
     if (message == WM_GETDLGCODE && wParam == VK_RETURN) return DLGC_WANTALLKEYS;
     if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-        reinterpret_cast<FolderList*>(self)->openSelected();
+        folders->openSelected();
         return 0;
     }
     if (message == WM_CHAR && wParam == L'\r') return 0;
-    return DefSubclassProc(list, message, wParam, lParam);
+    return CallWindowProcW(folders->m_listProc, list, message, wParam, lParam);
 }
-
-}  // namespace
 
 FolderList::FolderList(HWND parent, int id, const platform::DriveTable& drives)
-    : Win32Control(MakeListBox(parent, id, 0)), m_drives(drives) {
-    SetWindowSubclass(handle(), EnterOpens, 1, reinterpret_cast<DWORD_PTR>(this));
-}
+    : Win32Control(MakeListBox(parent, id, 0)),
+      m_listProc(TakeWindowProcedure(handle(), this, enterOpens)),
+      m_drives(drives) {}
 
 void FolderList::setPath(const std::string& path) {
     const std::string target = form::NormalisedFolder(path);

@@ -32,8 +32,10 @@ public:
     std::function<void()> tooManyEntries;
 
 private:
+    static LRESULT CALLBACK enterOpens(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
     void showFolder(const std::string& path, const std::vector<std::string>& folders);
 
+    WNDPROC m_listProc;  // the list's own
     const platform::DriveTable& m_drives;
     form::OpenFolder m_open;
     std::vector<std::string> m_entryPaths;  // the folder behind each row

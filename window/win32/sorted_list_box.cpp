@@ -6,6 +6,7 @@
 
 #include "platform/win32/wide_text.h"
 #include "window/win32/list_box.h"
+#include "window/win32/own_window_procedure.h"
 
 namespace stowbin::window::win32 {
 
@@ -27,12 +28,9 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 
 }  // namespace
 
-// The list's own procedure gets every message but a drop. The list is
-// subclassed by hand, its object in GWLP_USERDATA: SetWindowSubclass finds
-// its data with GetPropW at every message, which Wine asks its server for,
-// 57 us a message, and filling the list sends one a row.
+// The list's own procedure gets every message but a drop.
 LRESULT CALLBACK SortedListBox::takesDrops(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* box = reinterpret_cast<SortedListBox*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    auto* box = ProcedureOwner<SortedListBox>(list);
     if (message != WM_DROPFILES)
         return CallWindowProcW(box->m_listProc, list, message, wParam, lParam);
     const std::vector<std::string> paths = DroppedPaths(reinterpret_cast<HDROP>(wParam));
@@ -96,9 +94,7 @@ void SortedListBox::RemoveItem(std::int16_t index) {
 }
 
 void SortedListBox::acceptFileDrops() {
-    SetWindowLongPtrW(handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_listProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(takesDrops)));
+    m_listProc = TakeWindowProcedure(handle(), this, takesDrops);
     DragAcceptFiles(handle(), TRUE);
 }
 
