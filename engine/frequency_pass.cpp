@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -20,9 +21,10 @@ namespace stowbin {
 namespace {
 
 constexpr std::size_t kChunkSize = 512 * 1024;
-// A file this small is counted and staged at once: handing it to other
-// threads would cost more than the work.
-constexpr std::size_t kInlineLimit = 64 * 1024;
+// A file this small is staged at once, with the bytes read and counted as it
+// was opened ahead where it was: handing it to the pipeline would cost more
+// than the work.
+constexpr std::size_t kInlineLimit = OpenAhead::kReadWholeBelow;
 static_assert(kInlineLimit <= kChunkSize, "a file staged at once fits one chunk");
 
 // One chunk of a source file on its way into the staging file: read,
@@ -55,10 +57,11 @@ public:
           m_counts(counts),
           m_chunks(workers, [this](Chunk& chunk) { retire(chunk); }) {}
 
-    void copy(const platform::RawFile& source, std::int64_t length) {
+    // `read` holds the source's bytes when they were read ahead.
+    void copy(const platform::RawFile& source, std::int64_t length, const OpenAhead::Read* read) {
         m_marks.emplace(m_host);
         if (length > 0 && static_cast<std::size_t>(length) < kInlineLimit) {
-            copyAtOnce(source, static_cast<std::size_t>(length));
+            copyAtOnce(source, static_cast<std::size_t>(length), read);
             return;
         }
         m_failed = false;
@@ -98,12 +101,20 @@ public:
     }
 
 private:
-    void copyAtOnce(const platform::RawFile& source, std::size_t length) {
+    void copyAtOnce(const platform::RawFile& source, std::size_t length,
+                    const OpenAhead::Read* read) {
         Chunk& chunk = m_chunks.idleChunk();
         chunk.wanted = length;
         chunk.end = static_cast<std::int64_t>(length);
         prepare(chunk);
-        readAndCount(source, chunk, 0);
+        if (read) {
+            std::memcpy(chunk.data.data(), read->data, read->got);
+            chunk.got = read->got;
+            chunk.counts = read->counts;
+            chunk.failure = read->failure;
+        } else {
+            readAndCount(source, chunk, 0);
+        }
         stage(chunk);
         retire(chunk);
     }
@@ -199,7 +210,7 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& st
             host.setProgressTotalCaption(TotalCaption(length));
             host.appendStatusText("Reading '" + path + "'... ");
             staging.beginSource(path, native, source);
-            copier.copy(source, length);
+            copier.copy(source, length, file.bytes ? &*file.bytes : nullptr);
             source.close();
         } catch (const platform::FileError&) {
             host.appendStatusText(couldNotOpen);

@@ -1,8 +1,10 @@
 #include "engine/open_ahead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
+#include "engine/byte_counter.h"
 #include "platform/file_error.h"
 
 namespace stowbin {
@@ -12,15 +14,38 @@ namespace {
 // Large enough that handing a batch to the pool costs little per file, small
 // enough to hold few descriptors: two batches are open at most.
 constexpr int kBatchFiles = 32;
+// A batch is opened and read by several pool threads, a part each: one
+// thread alone reading small files falls behind the pass that stages them.
+constexpr int kPartFiles = 8;
+static_assert(kBatchFiles % kPartFiles == 0, "a batch is whole parts");
 
-void openAll(std::vector<OpenAhead::Listed>& files) {
-    for (OpenAhead::Listed& listed : files) {
+// As the pass reads a file at once: a failure keeps the bytes before it.
+void readWhole(const platform::RawFile& file, std::uint8_t* slot, OpenAhead::Read& read) {
+    read.data = slot;
+    try {
+        file.readAt(slot, static_cast<std::size_t>(file.length()), 0, &read.got);
+    } catch (const platform::FileError&) {
+        read.failure = std::current_exception();
+    }
+    CountBytes(slot, read.got, read.counts);
+}
+
+void openAll(std::vector<OpenAhead::Listed>& files, std::size_t from, std::size_t to,
+             IoBuffer& bytes) {
+    for (std::size_t i = from; i < to; ++i) {
+        OpenAhead::Listed& listed = files[i];
         if (!listed.native) continue;
         try {
             listed.file = platform::RawFile::openRead(*listed.native);
         } catch (const platform::FileError& error) {
             listed.error = error.errnum();
+            continue;
         }
+        const std::int64_t length = listed.file->length();
+        if (length <= 0 || length >= static_cast<std::int64_t>(OpenAhead::kReadWholeBelow))
+            continue;
+        readWhole(*listed.file, bytes.data() + i * OpenAhead::kReadWholeBelow,
+                  listed.bytes.emplace());
     }
 }
 
@@ -34,7 +59,13 @@ OpenAhead::OpenAhead(const Host& host, const platform::DriveTable& drives, Worke
       m_openingAhead(workers.threaded()) {}
 
 OpenAhead::~OpenAhead() {
-    if (m_ahead.opened.valid()) m_ahead.opened.wait();
+    for (const std::future<void>& part : m_ahead.opened)
+        if (part.valid()) part.wait();
+}
+
+void OpenAhead::waitOpened(Batch& batch) {
+    for (std::future<void>& part : batch.opened)
+        if (part.valid()) part.get();
 }
 
 // Without a pool, or once descriptors ran out, each file of the batch is
@@ -46,14 +77,20 @@ void OpenAhead::startBatch() {
         listed.path = m_host.listItem(static_cast<std::int16_t>(m_listed));
         listed.native = m_drives.toNative(listed.path);
     }
-    if (m_openingAhead && !m_ahead.files.empty())
-        m_ahead.opened = m_workers.run([files = &m_ahead.files] { openAll(*files); });
+    m_ahead.opened.clear();
+    if (!m_openingAhead || m_ahead.files.empty()) return;
+    if (m_ahead.bytes.empty()) m_ahead.bytes = IoBuffer(kBatchFiles * kReadWholeBelow);
+    for (std::size_t from = 0; from < m_ahead.files.size(); from += kPartFiles) {
+        const std::size_t to = std::min(m_ahead.files.size(), from + kPartFiles);
+        m_ahead.opened.push_back(m_workers.run(
+            [batch = &m_ahead, from, to] { openAll(batch->files, from, to, batch->bytes); }));
+    }
 }
 
 OpenAhead::Listed& OpenAhead::next() {
     if (m_taken == m_current.files.size()) {
         if (m_listed == 0) startBatch();
-        if (m_ahead.opened.valid()) m_ahead.opened.get();
+        waitOpened(m_ahead);
         std::swap(m_current, m_ahead);
         m_taken = 0;
         startBatch();
@@ -62,18 +99,20 @@ OpenAhead::Listed& OpenAhead::next() {
 }
 
 void OpenAhead::stopOpeningAhead() {
-    if (m_ahead.opened.valid()) m_ahead.opened.get();
+    waitOpened(m_ahead);
     m_openingAhead = false;
     for (Batch* batch : {&m_current, &m_ahead}) {
         for (Listed& listed : batch->files) {
             listed.file.reset();
             listed.error = 0;
+            listed.bytes.reset();
         }
     }
 }
 
 platform::RawFile OpenAhead::open(Listed& listed) {
     if (listed.file) return std::move(*std::exchange(listed.file, std::nullopt));
+    listed.bytes.reset();
     const bool noDescriptor = listed.error == EMFILE || listed.error == ENFILE;
     if (listed.error != 0 && !noDescriptor) throw platform::FileError(listed.error);
     if (noDescriptor) stopOpeningAhead();
