@@ -34,11 +34,11 @@ public:
     OpenAhead& operator=(const OpenAhead&) = delete;
 
     // A small file's bytes as they were read ahead: those read before any
-    // failure, their counts, and the failure.
+    // failure, their counts, and the failure. Made value-initialized.
     struct Read {
-        const std::uint8_t* data = nullptr;
-        std::size_t got = 0;
-        ByteCountTable counts{};
+        const std::uint8_t* data;
+        std::size_t got;
+        ByteCountTable counts;
         std::exception_ptr failure;
     };
 
