@@ -79,6 +79,36 @@ TEST_F(Faults, SourceReadFailingAtByteNKeepsTheBytesBeforeIt) {
     }
 }
 
+// Small files are read ahead of the pass, several at a time: one failing
+// in the middle of the list is still logged at its place, with the bytes
+// before the failure, and the files around it are read as usual.
+TEST_F(Faults, SmallSourceFailingAmongManyIsLoggedAtItsPlace) {
+    constexpr int kFiles = 70;
+    constexpr int kFailing = 44;
+    std::vector<std::string> args;
+    std::vector<std::string> staged;
+    std::string failingPath;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string bytes = SampleBytes(3000, 10 + static_cast<unsigned>(i));
+        const std::string path = put("m" + std::to_string(i) + ".bin", bytes);
+        args.push_back(path);
+        staged.push_back(i == kFailing ? bytes.substr(0, 1000) : bytes);
+        if (i == kFailing) failingPath = path;
+    }
+    const Fault fault{failingPath, "pread", 1000};
+    const auto result = cli(args, &fault);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_GT(faultsInjected(), 0);
+    std::string log;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "'c:\\m" + std::to_string(i) + ".bin'";
+        log += "Reading " + name + "... " +
+               (i == kFailing ? "Couldn't open " + name + "\n" : "done\n");
+    }
+    EXPECT_NE(result.out.find(log), std::string::npos) << result.out;
+    EXPECT_TRUE(SameBytes(ReadFile(archive()), referenceArchive(staged)));
+}
+
 TEST_F(Faults, SourceThatCannotBeOpenedIsLoggedWithoutReadingIt) {
     const Fault fault{smallPath, "open", -1, 1, EACCES};
     const auto result = cli({smallPath, tailPath}, &fault);
