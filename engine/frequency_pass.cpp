@@ -21,8 +21,8 @@ namespace stowbin {
 namespace {
 
 constexpr std::size_t kChunkSize = 512 * 1024;
-// A file this small is staged at once, with the bytes read and counted as it
-// was opened ahead where it was: handing it to the pipeline would cost more
+// A file this small is staged at once, from the bytes read and counted when
+// it was opened ahead, if it was: handing it to the pipeline would cost more
 // than the work.
 constexpr std::size_t kInlineLimit = OpenAhead::kReadWholeBelow;
 static_assert(kInlineLimit <= kChunkSize, "a file staged at once fits one chunk");
