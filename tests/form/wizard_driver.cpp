@@ -11,18 +11,23 @@ void Wizard::dropOnListed(const std::vector<std::string>& nativePaths) {
 }
 
 // A search that never ends fails the test rather than hanging it.
-std::chrono::milliseconds Wizard::finishSearch() {
+Wizard::SearchWatch Wizard::finishSearch() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point giveUp = Clock::now() + std::chrono::minutes(5);
     Clock::time_point last = m_dropped;
     Clock::duration longest{};
+    int turnsWhileSearching = -1;
+    bool searching = false;
     do {
         letEventsThrough();
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, now - last);
         last = now;
-    } while (searchingFiles() && last < giveUp);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+        searching = searchingFiles();
+        ++turnsWhileSearching;
+    } while (searching && last < giveUp);
+    return {.turnsWhileSearching = turnsWhileSearching,
+            .longestWait = std::chrono::duration_cast<std::chrono::milliseconds>(longest)};
 }
 
 }  // namespace stowbin::window::test

@@ -133,10 +133,15 @@ public:
     void dropOnListed(const std::vector<std::string>& nativePaths);
     // The same drop, returning as soon as the window has taken it, and the
     // window's events let through, one frame's worth at a time, until its
-    // search for files ends: the longest the window's thread then went
-    // without reading its events, from the drop on.
+    // search for files ends: how many times the window read its events
+    // while the search still went on, and the longest its thread went
+    // without reading them, from the drop on.
+    struct SearchWatch {
+        int turnsWhileSearching = 0;
+        std::chrono::milliseconds longestWait{};
+    };
     void startDropOnListed(const std::vector<std::string>& nativePaths);
-    std::chrono::milliseconds finishSearch();
+    SearchWatch finishSearch();
     bool searchingFiles() const;
     // Lets the window's events through for a few milliseconds.
     void letEventsThrough();
