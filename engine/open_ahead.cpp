@@ -80,6 +80,10 @@ void OpenAhead::startBatch() {
     m_ahead.opened.clear();
     if (!m_openingAhead || m_ahead.files.empty()) return;
     if (m_ahead.bytes.empty()) m_ahead.bytes = IoBuffer(kBatchFiles * kReadWholeBelow);
+    // Room for every part's future before the first part runs: a future lost
+    // to a failing allocation would leave its part writing into the batch
+    // after the batch is gone.
+    m_ahead.opened.reserve(kBatchFiles / kPartFiles);
     for (std::size_t from = 0; from < m_ahead.files.size(); from += kPartFiles) {
         const std::size_t to = std::min(m_ahead.files.size(), from + kPartFiles);
         m_ahead.opened.push_back(m_workers.run(
