@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -107,15 +106,17 @@ private:
         chunk.wanted = length;
         chunk.end = static_cast<std::int64_t>(length);
         prepare(chunk);
+        // Bytes read ahead are staged from where they were read.
+        const std::uint8_t* bytes = chunk.data.data();
         if (read) {
-            std::memcpy(chunk.data.data(), read->data, read->got);
+            bytes = read->data;
             chunk.got = read->got;
             chunk.counts = read->counts;
             chunk.failure = read->failure;
         } else {
             readAndCount(source, chunk, 0);
         }
-        stage(chunk);
+        stage(chunk, bytes);
         retire(chunk);
     }
 
@@ -143,25 +144,26 @@ private:
     // Writes the bytes read, in order or at their place. If the write
     // fails, the counts are cut back to the bytes written and the one whose
     // write failed.
-    void stage(Chunk& chunk) {
-        write(chunk, [&] { m_staging.stage(chunk.data.data(), chunk.got, &chunk.staged); });
+    void stage(Chunk& chunk) { stage(chunk, chunk.data.data()); }
+    void stage(Chunk& chunk, const std::uint8_t* bytes) {
+        write(chunk, bytes, [&] { m_staging.stage(bytes, chunk.got, &chunk.staged); });
     }
     void place(Chunk& chunk, std::int64_t position) {
-        const bool written = write(chunk, [&] {
+        const bool written = write(chunk, chunk.data.data(), [&] {
             chunk.placed = m_staging.stageAt(position, chunk.data.data(), chunk.got, &chunk.staged);
         });
         if (!written) chunk.placed = true;  // as far as it went
     }
     // False when the write failed.
     template <class Write>
-    static bool write(Chunk& chunk, Write&& attempt) {
+    static bool write(Chunk& chunk, const std::uint8_t* bytes, Write&& attempt) {
         try {
             attempt();
             return true;
         } catch (const platform::FileError&) {
             chunk.failure = std::current_exception();
             chunk.counts.fill(0);
-            CountBytes(chunk.data.data(), std::min(chunk.staged + 1, chunk.got), chunk.counts);
+            CountBytes(bytes, std::min(chunk.staged + 1, chunk.got), chunk.counts);
             return false;
         }
     }
