@@ -22,8 +22,13 @@ using platform::win32::Narrow;
 using platform::win32::Wide;
 using namespace window::win32;
 
+// The wizard being driven; a failed run ends it, so that a wizard left
+// open holds nothing the next step needs.
+HANDLE wizardProcess = nullptr;
+
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "wizard_remote_run: %s\n", what.c_str());
+    if (wizardProcess != nullptr) TerminateProcess(wizardProcess, 1);
     std::exit(1);
 }
 
@@ -128,7 +133,13 @@ int main(int argc, char** ansiArgv) {
                         &startup, &process)) {
         Fail("cannot start " + std::string(argv[1]));
     }
-    HWND window = WaitFor("the window", [] { return FindWindowW(kWindowClass, nullptr); });
+    wizardProcess = process.hProcess;
+    // The window exists before its controls do; it shows once they are all
+    // made and the form has loaded.
+    HWND window = WaitFor("the window", [] {
+        HWND found = FindWindowW(kWindowClass, nullptr);
+        return found != nullptr && IsWindowVisible(found) ? found : nullptr;
+    });
 
     SendMessageW(Control(window, idNext), BM_CLICK, 0, 0);
     if (startFiles == 0) {
