@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/assertions.h"
@@ -13,6 +14,7 @@
 #include "engine/open_ahead.h"
 #include "engine/progress.h"
 #include "engine/run_error.h"
+#include "engine/staged_together.h"
 #include "platform/file_error.h"
 
 namespace stowbin {
@@ -54,13 +56,16 @@ public:
         : m_host(host),
           m_staging(staging),
           m_counts(counts),
+          m_together(staging),
           m_chunks(workers, [this](Chunk& chunk) { retire(chunk); }) {}
 
-    // `read` holds the source's bytes when they were read ahead.
-    void copy(const platform::RawFile& source, std::int64_t length, const OpenAhead::Read* read) {
+    // `read` holds the source's bytes when they were read ahead, and
+    // `following` the files opened ahead after it.
+    void copy(const platform::RawFile& source, std::int64_t length, const OpenAhead::Read* read,
+              std::span<const OpenAhead::Listed> following) {
         m_marks.emplace(m_host);
         if (length > 0 && static_cast<std::size_t>(length) < kInlineLimit) {
-            copyAtOnce(source, static_cast<std::size_t>(length), read);
+            copyAtOnce(source, static_cast<std::size_t>(length), read, following);
             return;
         }
         m_failed = false;
@@ -101,22 +106,38 @@ public:
 
 private:
     void copyAtOnce(const platform::RawFile& source, std::size_t length,
-                    const OpenAhead::Read* read) {
+                    const OpenAhead::Read* read, std::span<const OpenAhead::Listed> following) {
         Chunk& chunk = m_chunks.idleChunk();
         chunk.wanted = length;
         chunk.end = static_cast<std::int64_t>(length);
         prepare(chunk);
-        // Bytes read ahead are staged from where they were read.
-        const std::uint8_t* bytes = chunk.data.data();
-        if (read) {
-            bytes = read->data;
-            chunk.got = read->got;
-            chunk.counts = read->counts;
-            chunk.failure = read->failure;
-        } else {
+        if (!read) {
             readAndCount(source, chunk, 0);
+            stage(chunk);
+            retire(chunk);
+            return;
         }
-        stage(chunk, bytes);
+        // Bytes read ahead are staged from where they were read, and a file
+        // read whole may have been staged with those before it.
+        chunk.got = read->got;
+        chunk.counts = read->counts;
+        chunk.failure = read->failure;
+        const StagedTogether::Written ahead = read->failure || read->got != length
+                                                  ? StagedTogether::Written{}
+                                                  : m_together.take(*read, following);
+        m_staging.advance(ahead.bytes);
+        write(chunk, read->data, [&] {
+            std::size_t rest = 0;
+            try {
+                if (ahead.failure) std::rethrow_exception(ahead.failure);
+                if (ahead.bytes < chunk.got)
+                    m_staging.stage(read->data + ahead.bytes, chunk.got - ahead.bytes, &rest);
+            } catch (...) {
+                chunk.staged = ahead.bytes + rest;
+                throw;
+            }
+            chunk.staged = ahead.bytes + rest;
+        });
         retire(chunk);
     }
 
@@ -144,9 +165,9 @@ private:
     // Writes the bytes read, in order or at their place. If the write
     // fails, the counts are cut back to the bytes written and the one whose
     // write failed.
-    void stage(Chunk& chunk) { stage(chunk, chunk.data.data()); }
-    void stage(Chunk& chunk, const std::uint8_t* bytes) {
-        write(chunk, bytes, [&] { m_staging.stage(bytes, chunk.got, &chunk.staged); });
+    void stage(Chunk& chunk) {
+        write(chunk, chunk.data.data(),
+              [&] { m_staging.stage(chunk.data.data(), chunk.got, &chunk.staged); });
     }
     void place(Chunk& chunk, std::int64_t position) {
         const bool written = write(chunk, chunk.data.data(), [&] {
@@ -178,6 +199,7 @@ private:
     Host& m_host;
     Staging& m_staging;
     ByteCountTable& m_counts;
+    StagedTogether m_together;
     std::optional<ProgressMarks> m_marks;  // those of the file being copied
     bool m_failed = false;                 // used by the ordered thread while chunks are busy
     ChunkPipeline<Chunk> m_chunks;         // last, so that it drains before the rest goes
@@ -212,7 +234,7 @@ int RunFrequencyPass(Host& host, const platform::DriveTable& drives, Staging& st
             host.setProgressTotalCaption(TotalCaption(length));
             host.appendStatusText("Reading '" + path + "'... ");
             staging.beginSource(path, native, source);
-            copier.copy(source, length, file.bytes ? &*file.bytes : nullptr);
+            copier.copy(source, length, file.bytes ? &*file.bytes : nullptr, listed.openedAfter());
             source.close();
         } catch (const platform::FileError&) {
             host.appendStatusText(couldNotOpen);

@@ -11,13 +11,10 @@ namespace stowbin {
 
 namespace {
 
-// Large enough that handing a batch to the pool costs little per file, small
-// enough to hold few descriptors: two batches are open at most.
-constexpr int kBatchFiles = 32;
 // A batch is opened and read by several pool threads, a part each: one
 // thread alone reading small files falls behind the pass that stages them.
-constexpr int kPartFiles = 8;
-static_assert(kBatchFiles % kPartFiles == 0, "a batch is whole parts");
+constexpr std::size_t kPartFiles = 8;
+static_assert(OpenAhead::kBatchFiles % kPartFiles == 0, "a batch is whole parts");
 
 // As the pass reads a file at once: a failure keeps the bytes before it.
 void readWhole(const platform::RawFile& file, std::uint8_t* slot, OpenAhead::Read& read) {
@@ -100,6 +97,10 @@ OpenAhead::Listed& OpenAhead::next() {
         startBatch();
     }
     return m_current.files[m_taken++];
+}
+
+std::span<const OpenAhead::Listed> OpenAhead::openedAfter() const {
+    return std::span<const Listed>(m_current.files).subspan(m_taken);
 }
 
 void OpenAhead::stopOpeningAhead() {

@@ -9,6 +9,7 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     // A file opened ahead that is shorter than this, and not empty, is read
     // and counted whole as it is opened.
     static constexpr std::size_t kReadWholeBelow = 64 * 1024;
+    // Large enough that handing a batch to the pool costs little per file,
+    // small enough to hold few descriptors: two batches are open at most.
+    static constexpr std::size_t kBatchFiles = 32;
 
     // The host is asked for the list's paths on the caller's thread only.
     OpenAhead(const Host& host, const platform::DriveTable& drives, Workers& workers);
@@ -52,6 +56,10 @@ public:
 
     // The next listed file, in list order, once each.
     Listed& next();
+    // The files that next() gives after the last one it gave, as far as
+    // they were opened ahead with it; what was opened ahead of them, and
+    // their bytes, stay as they are until next() gives them.
+    std::span<const Listed> openedAfter() const;
 
     // The file opened for reading, as RawFile::openRead would give it now:
     // raises its FileError. Once a file could not be opened for want of

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
 #include <utility>
 
 #include "engine/run_error.h"
@@ -77,12 +78,47 @@ bool FileStaging::stageAt(std::int64_t position, const void* data, std::size_t s
             throw;
         }
         *done += written;
-        std::int64_t furthest = m_written.load(std::memory_order_relaxed);
-        const std::int64_t end = at + static_cast<std::int64_t>(written);
-        while (furthest < end && !m_written.compare_exchange_weak(furthest, end)) {
-        }
+        noteWritten(at + static_cast<std::int64_t>(written));
     }
     return true;
+}
+
+bool FileStaging::stageAt(std::int64_t position, std::span<const platform::WritePiece> pieces,
+                          std::size_t* done) {
+    const std::size_t size = std::accumulate(
+        pieces.begin(), pieces.end(), std::size_t{0},
+        [](std::size_t sum, const platform::WritePiece& piece) { return sum + piece.size; });
+    const Place place = placeOf(position);
+    *done = 0;
+    if (place.contiguous < static_cast<std::int64_t>(size)) {
+        // Across a stripe's end: a piece at a time.
+        for (const platform::WritePiece& piece : pieces) {
+            std::size_t written = 0;
+            try {
+                stageAt(position + static_cast<std::int64_t>(*done), piece.data, piece.size,
+                        &written);
+            } catch (...) {
+                *done += written;
+                throw;
+            }
+            *done += written;
+        }
+        return true;
+    }
+    try {
+        m_files[place.part]->writeAt(pieces, place.offset, done);
+    } catch (...) {
+        noteWritten(position + static_cast<std::int64_t>(*done));
+        throw;
+    }
+    noteWritten(position + static_cast<std::int64_t>(*done));
+    return true;
+}
+
+void FileStaging::noteWritten(std::int64_t end) {
+    std::int64_t furthest = m_written.load(std::memory_order_relaxed);
+    while (furthest < end && !m_written.compare_exchange_weak(furthest, end)) {
+    }
 }
 
 bool FileStaging::isOwnFile(const platform::FileIdentity& file) const {

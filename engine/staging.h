@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
     // advance() counts them, in the stream's order.
     virtual bool stageAt(std::int64_t /*position*/, const void* /*data*/, std::size_t /*size*/,
                          std::size_t* /*done*/) {
+        return false;
+    }
+    // The same for bytes of several sources that follow one another, written
+    // together, from the ordered thread.
+    virtual bool stageAt(std::int64_t /*position*/,
+                         std::span<const platform::WritePiece> /*pieces*/, std::size_t* /*done*/) {
         return false;
     }
     virtual void advance(std::size_t /*size*/) {}
@@ -72,6 +79,8 @@ public:
     void stage(const void* data, std::size_t size, std::size_t* done) override;
     bool stageAt(std::int64_t position, const void* data, std::size_t size,
                  std::size_t* done) override;
+    bool stageAt(std::int64_t position, std::span<const platform::WritePiece> pieces,
+                 std::size_t* done) override;
     void advance(std::size_t size) override { m_length += static_cast<std::int64_t>(size); }
     std::int64_t length() const override { return m_length; }
     bool isOwnFile(const platform::FileIdentity& file) const override;
@@ -99,6 +108,7 @@ private:
     // How many bytes of the stream before `position` a part holds, which is
     // also where the part's bytes from `position` on begin.
     std::int64_t partEnd(std::size_t part, std::int64_t position) const;
+    void noteWritten(std::int64_t end);
 
     std::vector<platform::RawFile*> m_files;  // the staging file, then the parts
     MakeParts m_makeParts;                    // emptied once used

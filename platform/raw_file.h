@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/native_handle.h"
@@ -18,6 +19,12 @@ struct FileIdentity {
     std::uint64_t device;
     std::uint64_t inode;
     bool operator==(const FileIdentity&) const = default;
+};
+
+// Bytes to write, one of several written one after another.
+struct WritePiece {
+    const void* data;
+    std::size_t size;
 };
 
 class RawFile {
@@ -56,6 +63,11 @@ public:
     // Writes size bytes at a position, leaving the file's own position and
     // length() alone, so that several threads may write one file at once.
     void writeAt(const void* data, std::size_t size, std::int64_t offset,
+                 std::size_t* done = nullptr);
+    // Writes the pieces one after another from a position, as writeAt()
+    // would write them joined, in as few calls as the system takes: with
+    // many small writes, each call costs more than its bytes.
+    void writeAt(std::span<const WritePiece> pieces, std::int64_t offset,
                  std::size_t* done = nullptr);
     // Cuts the file to `size` bytes, or extends it with zeros.
     void truncate(std::int64_t size);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +90,43 @@ void RawFile::writeAt(const void* data, std::size_t size, std::int64_t offset, s
         if (n == 0) throw FileError(EIO);
         put += static_cast<std::size_t>(n);
         if (done != nullptr) *done = put;
+    }
+}
+
+void RawFile::writeAt(std::span<const WritePiece> pieces, std::int64_t offset, std::size_t* done) {
+    constexpr std::size_t kMostPieces = 64;  // well within every system's IOV_MAX
+    std::size_t put = 0;
+    if (done != nullptr) *done = 0;
+    std::size_t next = 0;     // the first piece not wholly written
+    std::size_t partial = 0;  // bytes of it written
+    while (next < pieces.size()) {
+        iovec vectors[kMostPieces];
+        std::size_t count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < kMostPieces; ++i, ++count) {
+            const std::size_t skip = i == next ? partial : 0;
+            vectors[count].iov_base = const_cast<unsigned char*>(
+                static_cast<const unsigned char*>(pieces[i].data) + skip);
+            vectors[count].iov_len = pieces[i].size - skip;
+        }
+        const ssize_t n =
+            ::pwritev(m_fd, vectors, static_cast<int>(count), offset + static_cast<off_t>(put));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno);
+        }
+        if (n == 0 && vectors[0].iov_len > 0) throw FileError(EIO);
+        put += static_cast<std::size_t>(n);
+        if (done != nullptr) *done = put;
+        for (auto left = static_cast<std::size_t>(n); next < pieces.size();) {
+            const std::size_t rest = pieces[next].size - partial;
+            if (left < rest) {
+                partial += left;
+                break;
+            }
+            left -= rest;
+            partial = 0;
+            ++next;
+        }
     }
 }
 

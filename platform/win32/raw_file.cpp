@@ -123,6 +123,24 @@ void RawFile::writeAt(const void* data, std::size_t size, std::int64_t offset, s
     }
 }
 
+// Windows has no gathering write for files opened for buffered use; each
+// piece is one write.
+void RawFile::writeAt(std::span<const WritePiece> pieces, std::int64_t offset, std::size_t* done) {
+    std::size_t put = 0;
+    if (done != nullptr) *done = 0;
+    for (const WritePiece& piece : pieces) {
+        std::size_t wrote = 0;
+        try {
+            writeAt(piece.data, piece.size, offset + static_cast<std::int64_t>(put), &wrote);
+        } catch (...) {
+            if (done != nullptr) *done = put + wrote;
+            throw;
+        }
+        put += wrote;
+        if (done != nullptr) *done = put;
+    }
+}
+
 void RawFile::truncate(std::int64_t size) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = size;

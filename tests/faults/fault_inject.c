@@ -2,7 +2,7 @@
 // failing disk, a full file system or a broken network file system would.
 //
 //   STOWBIN_FAULT_PATH   the path, exactly as the program opens it
-//   STOWBIN_FAULT_CALL   read, pread, write (write and pwrite), close, open,
+//   STOWBIN_FAULT_CALL   read, pread, write (write, pwrite and pwritev), close, open,
 //                        fstat, fallocate, fsync or fdatasync
 //   STOWBIN_FAULT_AT     for read, pread and write: the file offset (pread,
 //                        pwrite) or the byte count on the descriptor (read,
@@ -51,6 +51,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "preload_support.h"
@@ -96,6 +97,7 @@ static int (*real_fallocate)(int, int, off_t, off_t);
 static ssize_t (*real_pread)(int, void*, size_t, off_t);
 static ssize_t (*real_write)(int, const void*, size_t);
 static ssize_t (*real_pwrite)(int, const void*, size_t, off_t);
+static ssize_t (*real_pwritev)(int, const struct iovec*, int, off_t);
 static int (*real_close)(int);
 static int (*real_openat)(int, const char*, int, ...);
 static int (*real_fstat)(int, struct stat*);
@@ -112,6 +114,7 @@ static void setUp(void) {
     real_pread = (ssize_t(*)(int, void*, size_t, off_t))dlsym(RTLD_NEXT, "pread64");
     real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
     real_pwrite = (ssize_t(*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite64");
+    real_pwritev = (ssize_t(*)(int, const struct iovec*, int, off_t))dlsym(RTLD_NEXT, "pwritev64");
     real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
     real_openat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat64");
     real_fstat = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat64");
@@ -333,6 +336,34 @@ ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t offset) {
     return positioned(CALL_WRITE, fd, NULL, data, size, offset);
+}
+
+// A gathering write on a watched file is one pwrite of the pieces joined,
+// so that it fails, resumes and counts as one call, as the kernel's does.
+ssize_t pwritev(int fd, const struct iovec* pieces, int count, off_t offset) {
+    prepare();
+    if (!isWatched(fd)) return real_pwritev(fd, pieces, count, offset);
+    size_t size = 0;
+    for (int i = 0; i < count; ++i) size += pieces[i].iov_len;
+    char* joined = malloc(size > 0 ? size : 1);
+    if (joined == NULL) {
+        errno = ENOMEM;
+        return -1;
+    }
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        memcpy(joined + at, pieces[i].iov_base, pieces[i].iov_len);
+        at += pieces[i].iov_len;
+    }
+    const ssize_t written = positioned(CALL_WRITE, fd, NULL, joined, size, offset);
+    const int error = errno;
+    free(joined);
+    errno = error;
+    return written;
+}
+
+ssize_t pwritev64(int fd, const struct iovec* pieces, int count, off_t offset) {
+    return pwritev(fd, pieces, count, offset);
 }
 
 // A failing close still releases the descriptor, as the kernel's does.

@@ -109,6 +109,71 @@ TEST_F(Faults, SmallSourceFailingAmongManyIsLoggedAtItsPlace) {
     EXPECT_TRUE(SameBytes(ReadFile(archive()), referenceArchive(staged)));
 }
 
+// Small files that follow one another are staged in one write. A write
+// failing among them ends only the file whose byte it was, as if each had
+// been written on its own: once, as after a passing glitch, or for good, as
+// on a full disk, where every file after it fails at its first byte. A write
+// cut short is resumed in the file it stopped in.
+TEST_F(Faults, StagingWriteAmongSmallFilesEndsOnlyTheFileItStrikes) {
+    constexpr int kFiles = 70;
+    constexpr int kFailing = 44;  // inside the second batch of 32
+    constexpr std::size_t kSize = 3000;
+    struct Case {
+        long long atInFile;  // in the failing file; -1 for writes cut short
+        bool once;
+    };
+    std::vector<std::string> args;
+    std::vector<std::string> contents;
+    for (int i = 0; i < kFiles; ++i) {
+        contents.push_back(SampleBytes(kSize, 40 + static_cast<unsigned>(i)));
+        args.push_back(put("w" + std::to_string(i) + ".bin", contents.back()));
+    }
+    sourceNames = Entries(home.path());
+    for (const Case c :
+         {Case{0, true}, Case{1000, true}, Case{2999, true}, Case{1000, false}, Case{-1, false}}) {
+        SCOPED_TRACE("failing at byte " + std::to_string(c.atInFile) + (c.once ? " once" : ""));
+        Fault fault{staging(), "write"};
+        if (c.atInFile >= 0) {
+            fault.at = kFailing * static_cast<long long>(kSize) + c.atInFile;
+            fault.error = ENOSPC;
+            fault.once = c.once;
+        } else {
+            fault.shortest = 1000;
+        }
+        const int before = faultsInjected();
+        const auto result = cli(args, &fault);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::string log;
+        std::string staged;
+        std::string counted;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = "'c:\\w" + std::to_string(i) + ".bin'";
+            const bool fails = c.atInFile >= 0 && (i == kFailing || (i > kFailing && !c.once));
+            log += "Reading " + name + "... " + (fails ? "Couldn't open " + name + "\n" : "done\n");
+            const auto kept = static_cast<std::size_t>(i == kFailing ? c.atInFile : 0);
+            staged += fails ? contents[i].substr(0, kept) : contents[i];
+            counted += fails ? contents[i].substr(0, kept + 1) : contents[i];
+        }
+        if (c.atInFile >= 0) {
+            EXPECT_GT(faultsInjected(), before);
+        }
+        EXPECT_NE(result.out.find(log), std::string::npos) << result.out;
+        EXPECT_NE(
+            result.out.find("Original size: \t" + std::to_string(counted.size()) + " bytes\n"),
+            std::string::npos)
+            << result.out;
+        ByteCountTable counts{};
+        for (const char byte : counted) ++counts[static_cast<unsigned char>(byte)];
+        CodeTree tree;
+        BuildCodeTree(tree, counts);
+        EXPECT_EQ(
+            DecodeArchive(tree, ReadFile(archive()), static_cast<std::int64_t>(staged.size())),
+            std::optional<std::string>(staged));
+        std::filesystem::remove(archive());
+        expectNothingLeft();
+    }
+}
+
 TEST_F(Faults, SourceThatCannotBeOpenedIsLoggedWithoutReadingIt) {
     const Fault fault{smallPath, "open", -1, 1, EACCES};
     const auto result = cli({smallPath, tailPath}, &fault);
