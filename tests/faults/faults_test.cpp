@@ -39,6 +39,23 @@ protected:
         expectSourcesUnchanged();
     }
 
+    // Where a failed staging write's byte was counted but not staged, the
+    // archive is the staged bytes in the code of the counted ones, and the
+    // log gives the counted size.
+    void expectCodedAsCounted(const std::string& log, const std::string& staged,
+                              const std::string& counted) const {
+        EXPECT_NE(log.find("Original size: \t" + std::to_string(counted.size()) + " bytes\n"),
+                  std::string::npos)
+            << log;
+        ByteCountTable counts{};
+        for (const char c : counted) ++counts[static_cast<unsigned char>(c)];
+        CodeTree tree;
+        BuildCodeTree(tree, counts);
+        EXPECT_EQ(
+            DecodeArchive(tree, ReadFile(archive()), static_cast<std::int64_t>(staged.size())),
+            std::optional<std::string>(staged));
+    }
+
     std::string big, small, tail;
     std::string bigPath, smallPath, tailPath;
     std::set<std::string> sourceNames;
@@ -158,17 +175,7 @@ TEST_F(Faults, StagingWriteAmongSmallFilesEndsOnlyTheFileItStrikes) {
             EXPECT_GT(faultsInjected(), before);
         }
         EXPECT_NE(result.out.find(log), std::string::npos) << result.out;
-        EXPECT_NE(
-            result.out.find("Original size: \t" + std::to_string(counted.size()) + " bytes\n"),
-            std::string::npos)
-            << result.out;
-        ByteCountTable counts{};
-        for (const char byte : counted) ++counts[static_cast<unsigned char>(byte)];
-        CodeTree tree;
-        BuildCodeTree(tree, counts);
-        EXPECT_EQ(
-            DecodeArchive(tree, ReadFile(archive()), static_cast<std::int64_t>(staged.size())),
-            std::optional<std::string>(staged));
+        expectCodedAsCounted(result.out, staged, counted);
         std::filesystem::remove(archive());
         expectNothingLeft();
     }
@@ -205,16 +212,7 @@ TEST_F(Faults, StagingWriteFailingInPass1EndsOnlyThatFile) {
             << result.out;
         const std::string staged = big.substr(0, static_cast<std::size_t>(at)) + tail;
         const std::string counted = big.substr(0, static_cast<std::size_t>(at) + 1) + tail;
-        EXPECT_NE(
-            result.out.find("Original size: \t" + std::to_string(counted.size()) + " bytes\n"),
-            std::string::npos);
-        ByteCountTable counts{};
-        for (const char c : counted) ++counts[static_cast<unsigned char>(c)];
-        CodeTree tree;
-        BuildCodeTree(tree, counts);
-        EXPECT_EQ(
-            DecodeArchive(tree, ReadFile(archive()), static_cast<std::int64_t>(staged.size())),
-            std::optional<std::string>(staged));
+        expectCodedAsCounted(result.out, staged, counted);
         std::filesystem::remove(archive());
         expectNothingLeft();
     }
