@@ -90,15 +90,4 @@ int DriveListAccessible::offsetAtPoint(const QPoint& point) const {
     return -1;
 }
 
-void DriveListAccessible::selection(int, int* startOffset, int* endOffset) const {
-    *startOffset = 0;
-    *endOffset = 0;
-}
-
-QString DriveListAccessible::attributes(int, int* startOffset, int* endOffset) const {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
-}
-
 }  // namespace stowbin::window::qt

@@ -8,11 +8,13 @@
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>
 
+#include "window/qt/read_only_text.h"
+
 namespace stowbin::window::qt {
 
 class DriveList;
 
-class DriveListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class DriveListAccessible : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit DriveListAccessible(DriveList* list);
 
@@ -35,15 +37,6 @@ public:
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
-    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
     DriveList* list() const;

@@ -83,15 +83,4 @@ int LabelAccessible::offsetAtPoint(const QPoint& point) const {
     return -1;
 }
 
-void LabelAccessible::selection(int, int* startOffset, int* endOffset) const {
-    *startOffset = 0;
-    *endOffset = 0;
-}
-
-QString LabelAccessible::attributes(int, int* startOffset, int* endOffset) const {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
-}
-
 }  // namespace stowbin::window::qt
