@@ -10,6 +10,7 @@
 #include "engine/assertions.h"
 #include "engine/byte_counter.h"
 #include "engine/chunk_pipeline.h"
+#include "engine/counted_read.h"
 #include "engine/io_buffer.h"
 #include "engine/open_ahead.h"
 #include "engine/progress.h"
@@ -154,12 +155,8 @@ private:
     // Reads what it can of the chunk and counts it; a failure is kept in the
     // chunk with the bytes read before it.
     static void readAndCount(const platform::RawFile& source, Chunk& chunk, std::int64_t offset) {
-        try {
-            source.readAt(chunk.data.data(), chunk.wanted, offset, &chunk.got);
-        } catch (const platform::FileError&) {
-            chunk.failure = std::current_exception();
-        }
-        CountBytes(chunk.data.data(), chunk.got, chunk.counts);
+        chunk.got = ReadCounted(source, chunk.data.data(), chunk.wanted, offset, chunk.counts,
+                                chunk.failure);
     }
 
     // Writes the bytes read, in order or at their place. If the write

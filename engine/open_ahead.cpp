@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "engine/byte_counter.h"
+#include "engine/counted_read.h"
 #include "platform/file_error.h"
 
 namespace stowbin {
@@ -19,12 +19,8 @@ static_assert(OpenAhead::kBatchFiles % kPartFiles == 0, "a batch is whole parts"
 // As the pass reads a file at once: a failure keeps the bytes before it.
 void readWhole(const platform::RawFile& file, std::uint8_t* slot, OpenAhead::Read& read) {
     read.data = slot;
-    try {
-        file.readAt(slot, static_cast<std::size_t>(file.length()), 0, &read.got);
-    } catch (const platform::FileError&) {
-        read.failure = std::current_exception();
-    }
-    CountBytes(slot, read.got, read.counts);
+    read.got = ReadCounted(file, slot, static_cast<std::size_t>(file.length()), 0, read.counts,
+                           read.failure);
 }
 
 void openAll(std::vector<OpenAhead::Listed>& files, std::size_t from, std::size_t to,
