@@ -4,7 +4,9 @@
 # with the warning that nothing can be restored). wizard.png is the AppStream
 # screenshot, in the default light look; wizard-dark.png follows a dark GTK
 # desktop theme; wizard-scale2.png is drawn at twice the size, as on a
-# high-density screen. Check the results in. Needs xvfb-run (xvfb, xauth),
+# high-density screen. wizard-backup-scale1.5.png and wizard-backup-scale2.png
+# are the page that names the backup file at 1.5 and 2 times the size, with a
+# file given on the command line to reach it. Check the results in. Needs xvfb-run (xvfb, xauth),
 # xdotool, ImageMagick's import and, for the dark one, qt6-gtk-platformtheme.
 #
 #     share/screenshots/make_screenshot.sh [path/to/stowbin]
@@ -30,24 +32,35 @@ home=$(mktemp -d)
 pid=
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 
-# shot NAME [VAR=VALUE...]: the window started with those variables set.
+# shot NAME PAGE [VAR=VALUE...]: the window started with those variables
+# set, on the page after PAGE presses of Next; past the welcome page it has a
+# file to back up.
 shot() {
-    local name=$1
-    shift
-    env HOME="$home" XDG_RUNTIME_DIR="$home" "$@" "$window" &
+    local name=$1 page=$2
+    shift 2
+    local files=()
+    ((page < 2)) || files=("$home/notes.txt")
+    env HOME="$home" XDG_RUNTIME_DIR="$home" "$@" "$window" "${files[@]}" &
     pid=$!
     local id
     id=$(timeout 30 xdotool search --sync --onlyvisible --name Stowbin | head -n 1)
     # There is no window manager to give the window the keyboard focus, which
     # it has on a desktop and which the picture should show on the next button.
     xdotool windowfocus --sync "$id"
-    sleep 1 # let it paint
+    sleep 1 # let it paint, and list the file given
+    for _ in $(seq "$page"); do
+        xdotool key --window "$id" alt+n
+        sleep 1
+    done
     import -window "$id" "$here/$name"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     echo "$here/$name: $(identify -format '%wx%h' "$here/$name")"
 }
 
-shot wizard.png
-shot wizard-dark.png QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
-shot wizard-scale2.png QT_SCALE_FACTOR=2
+printf 'A note to keep.\n' >"$home/notes.txt"
+shot wizard.png 0
+shot wizard-dark.png 0 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+shot wizard-scale2.png 0 QT_SCALE_FACTOR=2
+shot wizard-backup-scale1.5.png 2 QT_SCALE_FACTOR=1.5
+shot wizard-backup-scale2.png 2 QT_SCALE_FACTOR=2

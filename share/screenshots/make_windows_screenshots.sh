@@ -5,7 +5,9 @@
 # 96 dpi, wizard-windows-files.png the page after it (the files to pack), and
 # wizard-windows-files-scale1.5.png that page at 144 dpi and
 # wizard-windows-scale2.png the welcome page at 192 dpi, as on
-# high-density screens. The wizard runs in a Wine prefix of its own, next to
+# high-density screens; wizard-windows-backup-scale1.5.png and
+# wizard-windows-backup-scale2.png are the page that names the backup file
+# at 144 and 192 dpi, reached with a file given on the command line. The wizard runs in a Wine prefix of its own, next to
 # the build's, so that the resolution set here never reaches the tests.
 # Check the results in. Needs Wine, xvfb-run (xvfb, xauth), openbox,
 # xdotool, xprop (x11-utils) and ImageMagick's import.
@@ -54,9 +56,10 @@ at_dpi() {
     "$wineserver" -w
 }
 
-# start: the wizard, and the id of its window once it shows.
+# start [FILE...]: the wizard, given those files, and the id of its window
+# once it shows.
 start() {
-    "$wine" "$wizard" >/dev/null 2>&1 &
+    "$wine" "$wizard" "$@" >/dev/null 2>&1 &
     pid=$!
     id=$(timeout 60 xdotool search --sync --onlyvisible --name Stowbin | head -n 1)
     xdotool windowactivate --sync "$id"
@@ -92,8 +95,24 @@ sleep 1
 shot wizard-windows-files-scale1.5.png
 stop
 
+# backup_page NAME: the page that names the backup file, with one file to
+# back up.
+backup_page() {
+    start 'C:\windows\win.ini'
+    xdotool windowactivate --sync "$id" key alt+n
+    sleep 1
+    xdotool windowactivate --sync "$id" key alt+n
+    sleep 1
+    shot "$1"
+    stop
+}
+
+at_dpi 144
+backup_page wizard-windows-backup-scale1.5.png
+
 at_dpi 192
 start
 shot wizard-windows-scale2.png
 stop
+backup_page wizard-windows-backup-scale2.png
 at_dpi 96
