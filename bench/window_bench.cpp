@@ -59,6 +59,17 @@ public:
     QString lastTitle;
 };
 
+// The wizard shown on its files page, every box it opens closed at once.
+struct FilesPage {
+    explicit FilesPage(const platform::DriveTable& drives) : window(drives, messages) {
+        window.setEndProgram([](int) { std::_Exit(1); });
+        window.show();
+        window.controls().cmdNext->click();
+    }
+    ClosingMessages messages;
+    window::qt::frmMain window;
+};
+
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -99,12 +110,8 @@ int addBench(const platform::DriveTable& drives, int count) {
         }
     }
 
-    ClosingMessages messages;
-    window::qt::frmMain wizard(drives, messages);
-    wizard.setEndProgram([](int) { std::_Exit(1); });
-    wizard.show();
-    const window::qt::FrmMainUi& ui = wizard.controls();
-    ui.cmdNext->click();
+    FilesPage wizard(drives);
+    const window::qt::FrmMainUi& ui = wizard.window.controls();
     ui.dirDirectories->setPath(platformPath(drives, folder.path().toStdString()));
     ui.fleFiles->selectAll();
     QApplication::processEvents();
@@ -156,12 +163,8 @@ int dropBench(const platform::DriveTable& drives, int count, bool folders) {
         }
     }
 
-    ClosingMessages messages;
-    window::qt::frmMain wizard(drives, messages);
-    wizard.setEndProgram([](int) { std::_Exit(1); });
-    wizard.show();
-    const window::qt::FrmMainUi& ui = wizard.controls();
-    ui.cmdNext->click();
+    FilesPage wizard(drives);
+    const window::qt::FrmMainUi& ui = wizard.window.controls();
     QApplication::processEvents();
 
     QMimeData data;
@@ -216,12 +219,8 @@ int main(int argc, char** argv) {
             files.push_back(platformPath(drives, arg));
     }
 
-    ClosingMessages messages;
-    window::qt::frmMain wizard(drives, messages);
-    wizard.setEndProgram([](int) { std::_Exit(1); });
-    wizard.show();
-    const window::qt::FrmMainUi& ui = wizard.controls();
-    ui.cmdNext->click();
+    FilesPage wizard(drives);
+    const window::qt::FrmMainUi& ui = wizard.window.controls();
     for (const std::string& file : files) ui.lstFiles->AddItem(file);
     ui.cmdNext->click();
     ui.dirBackupDirectories->setPath(platformPath(drives, folder));
@@ -243,6 +242,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "window run: %.3f s, progress label painted %d times, longest wait for events "
                  "%.1f ms, last message '%s'\n",
-                 seconds, counter.paints, longestWait, messages.lastTitle.toUtf8().constData());
-    return wizard.module().BackupTaken ? 0 : 1;
+                 seconds, counter.paints, longestWait,
+                 wizard.messages.lastTitle.toUtf8().constData());
+    return wizard.window.module().BackupTaken ? 0 : 1;
 }

@@ -90,21 +90,8 @@ bool FileStaging::stageAt(std::int64_t position, std::span<const platform::Write
         [](std::size_t sum, const platform::WritePiece& piece) { return sum + piece.size; });
     const Place place = placeOf(position);
     *done = 0;
-    if (place.contiguous < static_cast<std::int64_t>(size)) {
-        // Across a stripe's end: a piece at a time.
-        for (const platform::WritePiece& piece : pieces) {
-            std::size_t written = 0;
-            try {
-                stageAt(position + static_cast<std::int64_t>(*done), piece.data, piece.size,
-                        &written);
-            } catch (...) {
-                *done += written;
-                throw;
-            }
-            *done += written;
-        }
-        return true;
-    }
+    // Across a stripe's end, the sources come one at a time.
+    if (place.contiguous < static_cast<std::int64_t>(size)) return false;
     try {
         m_files[place.part]->writeAt(pieces, place.offset, done);
     } catch (...) {

@@ -62,7 +62,8 @@ public:
 // stream past its first 4 MiB; what came before stays in the staging file,
 // and from there on the stream is dealt out in stripes, one file after
 // another, so that the chunks in flight go to different files. Small files
-// are staged one at a time by the pass's own thread and gain nothing.
+// are staged by the pass's own thread, a run of them in one write where the
+// run lies within one stripe.
 class FileStaging : public Staging {
 public:
     // `makeParts` makes the files that follow the staging file, or is empty

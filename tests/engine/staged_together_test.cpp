@@ -22,7 +22,8 @@ using platform::RawFile;
 // The run's staging file, with its writes counted.
 class CountedStaging : public FileStaging {
 public:
-    explicit CountedStaging(RawFile& file) : FileStaging(file, nullptr, "c:\\staging") {}
+    CountedStaging(RawFile& file, MakeParts makeParts)
+        : FileStaging(file, std::move(makeParts), "c:\\staging") {}
 
     void stage(const void* data, std::size_t size, std::size_t* done) override {
         ++singleWrites;
@@ -30,8 +31,9 @@ public:
     }
     bool stageAt(std::int64_t position, std::span<const platform::WritePiece> pieces,
                  std::size_t* done) override {
-        piecesWritten.push_back(pieces.size());
-        return FileStaging::stageAt(position, pieces, done);
+        const bool written = FileStaging::stageAt(position, pieces, done);
+        if (written) piecesWritten.push_back(pieces.size());
+        return written;
     }
 
     int singleWrites = 0;
@@ -56,7 +58,11 @@ struct Listing {
         test::TempDir out;
         OutputFolder folder = OutputFolder::open(out.path());
         RawFile file = folder.createNew("staging", OutputFolder::Access::Private);
-        CountedStaging staging(file);
+        std::vector<RawFile> parts;
+        CountedStaging staging(file, [&]() -> std::vector<RawFile>& {
+            for (int i = 0; i < threads - 1; ++i) parts.push_back(folder.createUnnamed());
+            return parts;
+        });
         ByteCountTable counts{};
         Workers workers(threads);
         RunFrequencyPass(host, drives, staging, counts, workers);
@@ -110,6 +116,19 @@ TEST(StagedTogether, WhatCannotJoinEndsTheRun) {
     EXPECT_EQ(listing.staged(1), listing.expected);
     EXPECT_TRUE(listing.lastPieces.empty());
     EXPECT_EQ(listing.lastSingleWrites, 29);
+}
+
+// Once a large file has the stream dealt out in stripes over several files,
+// a run is written together only where it lies within one stripe; the files
+// of a run across a stripe's end are written one at a time, each at its place.
+TEST(StagedTogether, ARunAcrossAStripesEndIsWrittenAFileAtATime) {
+    Listing listing;
+    listing.add("large", bytesOf((4 << 20) + 100000, 'L'));
+    for (int i = 0; i < 64; ++i)
+        listing.add("s" + std::to_string(i), bytesOf(30000 + i, static_cast<char>('a' + i % 26)));
+    EXPECT_EQ(listing.staged(4), listing.expected);
+    EXPECT_GT(listing.lastSingleWrites, 0);
+    EXPECT_FALSE(listing.lastPieces.empty());
 }
 
 }  // namespace
